@@ -1,0 +1,91 @@
+#include "Settings.h"
+
+#include "Database.h"
+#include "util/IniFile.h"
+#include "util/ProgramFolder.h"
+
+namespace kdd {
+
+Settings::Settings(Database &db, MissingReporter reportMissing)
+    : m_db(db), m_reportMissing(std::move(reportMissing))
+{
+}
+
+QString Settings::getConfigByname(const QString &name)
+{
+    try {
+        const RowSet rows = m_db.openQuery(
+            QStringLiteral("Select cvalue From configtable Where ltrim(rtrim(cname))=?"), {name});
+        if (rows.recordCount() > 0)
+            return rows.text(QStringLiteral("cvalue"));
+        if (m_reportMissing)
+            m_reportMissing(name);
+        return {};
+    } catch (const DbError &) {
+        m_db.close();
+        return {};
+    }
+}
+
+bool Settings::setConfigByname(const QString &name, const QString &value)
+{
+    try {
+        const int changed = m_db.execCommand(
+            QStringLiteral("update configtable set cvalue=? Where cname=?"), {value, name});
+        if (changed == 0)
+            m_db.execCommand(QStringLiteral("insert into configtable (cvalue,cname) values(?,?)"), {value, name});
+        return true;
+    } catch (const DbError &) {
+        m_db.close();
+        return false;
+    }
+}
+
+bool Settings::isOn(const QString &value)
+{
+    return value == QLatin1String("yes") || value == QLatin1String("1");
+}
+
+bool Settings::isChecked(const QString &value)
+{
+    return value == QLatin1String("checked");
+}
+
+SystemOptions SystemOptions::load(Settings &settings)
+{
+    SystemOptions o;
+    o.needLogin = settings.getConfigByname(SettingName::NeedLogin);
+    o.orderByUsage = Settings::isOn(settings.getConfigByname(SettingName::OrderByUsage));
+    o.popPrinterSetup = Settings::isOn(settings.getConfigByname(SettingName::PopPrinterSetup));
+    o.completePartyBeforeSave = Settings::isOn(settings.getConfigByname(SettingName::CompletePartyBeforeSave));
+    o.useDefaultSender = Settings::isOn(settings.getConfigByname(SettingName::UseDefaultSender));
+    o.splitPartyLists = Settings::isOn(settings.getConfigByname(SettingName::SplitPartyLists));
+    return o;
+}
+
+namespace ConfigIni {
+
+QString readUrl(const ProgramFolder &folder)
+{
+    return IniFile(folder.configFile(QStringLiteral("config.ini")))
+        .readString(QStringLiteral("Config"), QStringLiteral("url"), NoUrl);
+}
+
+bool writeUrl(const ProgramFolder &folder, const QString &url)
+{
+    IniFile ini(folder.configFile(QStringLiteral("config.ini")));
+    return ini.writeString(QStringLiteral("Config"), QStringLiteral("url"), url);
+}
+
+QString makerHost(const ProgramFolder &folder)
+{
+    QString host = IniFile(folder.configFile(QStringLiteral("config.ini")))
+                       .readString(QStringLiteral("Config"), QStringLiteral("host"), DefaultHost);
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    return host.isEmpty() ? DefaultHost : host;
+}
+
+} // namespace ConfigIni
+
+} // namespace kdd

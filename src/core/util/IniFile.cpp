@@ -1,0 +1,246 @@
+#include "IniFile.h"
+
+#include "TextUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace kdd {
+
+namespace {
+
+bool isComment(const QString &trimmed)
+{
+    return trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#'));
+}
+
+// The name of a "[name]" header, or a null string for any other line.
+QString headerName(const QString &line)
+{
+    const QString t = line.trimmed();
+    if (t.size() >= 2 && t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']')))
+        return t.mid(1, t.size() - 2).trimmed();
+    return {};
+}
+
+bool splitKeyLine(const QString &line, QString *key, QString *value)
+{
+    const QString t = line.trimmed();
+    if (t.isEmpty() || isComment(t) || t.startsWith(QLatin1Char('[')))
+        return false;
+    const qsizetype eq = t.indexOf(QLatin1Char('='));
+    if (eq <= 0)
+        return false;
+    *key = t.left(eq).trimmed();
+    if (value) {
+        QString v = t.mid(eq + 1).trimmed();
+        // Windows drops one pair of surrounding double quotes.
+        if (v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
+            v = v.mid(1, v.size() - 2);
+        *value = v;
+    }
+    return !key->isEmpty();
+}
+
+} // namespace
+
+IniFile::IniFile(const QString &path)
+    : m_path(path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringConverter::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) {
+        text = fromGbk(bytes);
+        m_wasGbk = true;
+    }
+    parse(text);
+}
+
+void IniFile::parse(const QString &text)
+{
+    if (text.contains(QLatin1String("\r\n")))
+        m_eol = QStringLiteral("\r\n");
+    QString normalised = text;
+    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    m_lines = normalised.split(QLatin1Char('\n'));
+    if (!m_lines.isEmpty() && m_lines.last().isEmpty())
+        m_lines.removeLast();
+}
+
+int IniFile::findSection(const QString &section) const
+{
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const QString name = headerName(m_lines.at(i));
+        if (!name.isNull() && name.compare(section, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int IniFile::sectionEnd(int headerLine) const
+{
+    int i = headerLine + 1;
+    while (i < m_lines.size() && headerName(m_lines.at(i)).isNull())
+        ++i;
+    return i;
+}
+
+int IniFile::findKey(int headerLine, const QString &key) const
+{
+    const int end = sectionEnd(headerLine);
+    for (int i = headerLine + 1; i < end; ++i) {
+        QString k;
+        if (splitKeyLine(m_lines.at(i), &k, nullptr) && k.compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    const int header = findSection(section);
+    if (header < 0)
+        return defaultValue;
+    const int line = findKey(header, key);
+    if (line < 0)
+        return defaultValue;
+    QString k, v;
+    splitKeyLine(m_lines.at(line), &k, &v);
+    return v;
+}
+
+bool IniFile::hasKey(const QString &section, const QString &key) const
+{
+    const int header = findSection(section);
+    return header >= 0 && findKey(header, key) >= 0;
+}
+
+QStringList IniFile::sections() const
+{
+    QStringList out;
+    for (const QString &line : m_lines) {
+        const QString name = headerName(line);
+        if (!name.isNull())
+            out << name;
+    }
+    return out;
+}
+
+QStringList IniFile::keys(const QString &section) const
+{
+    QStringList out;
+    const int header = findSection(section);
+    if (header < 0)
+        return out;
+    const int end = sectionEnd(header);
+    for (int i = header + 1; i < end; ++i) {
+        QString k;
+        if (splitKeyLine(m_lines.at(i), &k, nullptr))
+            out << k;
+    }
+    return out;
+}
+
+bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    return writeValues(section, {{key, value}});
+}
+
+bool IniFile::writeValues(const QString &section, const QList<QPair<QString, QString>> &values)
+{
+    const QStringList before = m_lines;
+    for (const auto &kv : values) {
+        const QString line = kv.first + QLatin1Char('=') + kv.second;
+        int header = findSection(section);
+        if (header < 0) {
+            if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty())
+                m_lines << QString();
+            m_lines << QLatin1Char('[') + section + QLatin1Char(']') << line;
+            continue;
+        }
+        const int existing = findKey(header, kv.first);
+        if (existing >= 0) {
+            m_lines[existing] = line;
+            continue;
+        }
+        // After the section's last non-blank line, so blank separators stay.
+        int insertAt = sectionEnd(header);
+        while (insertAt > header + 1 && m_lines.at(insertAt - 1).trimmed().isEmpty())
+            --insertAt;
+        m_lines.insert(insertAt, line);
+    }
+    if (!save(m_lines)) {
+        m_lines = before;
+        return false;
+    }
+    return true;
+}
+
+bool IniFile::removeKey(const QString &section, const QString &key)
+{
+    const int header = findSection(section);
+    if (header < 0)
+        return true;
+    const int line = findKey(header, key);
+    if (line < 0)
+        return true;
+    QStringList lines = m_lines;
+    lines.removeAt(line);
+    if (!save(lines))
+        return false;
+    m_lines = lines;
+    return true;
+}
+
+bool IniFile::eraseSection(const QString &section)
+{
+    const int header = findSection(section);
+    if (header < 0)
+        return true;
+    QStringList lines = m_lines;
+    const int end = sectionEnd(header);
+    lines.erase(lines.begin() + header, lines.begin() + end);
+    if (!save(lines))
+        return false;
+    m_lines = lines;
+    return true;
+}
+
+QString IniFile::text() const
+{
+    return m_lines.isEmpty() ? QString() : m_lines.join(m_eol) + m_eol;
+}
+
+bool IniFile::save(const QStringList &lines)
+{
+    const QString content = lines.isEmpty() ? QString() : lines.join(m_eol) + m_eol;
+    return writeText(m_path, content);
+}
+
+bool IniFile::writeText(const QString &path, const QString &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    // Unbuffered, so a failing write (disk full, size limit) is seen here
+    // rather than lost in a flush that commit() does not check.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace kdd

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QList>
+#include <QPair>
+
+namespace kdd {
+
+// A Windows-style INI file: [section] headers and key=value lines.
+// Sections and keys compare without regard to case; lines the class does not
+// understand (comments, garbage) are kept as they are. Every write goes to
+// disk at once and atomically (a new file is written, then renamed over the
+// old one), in UTF-8. A file that is not valid UTF-8 is read as GBK, as
+// written by older installations.
+class IniFile
+{
+public:
+    // Reads the file; a missing or unreadable file reads as a file without keys.
+    explicit IniFile(const QString &path);
+
+    const QString &path() const { return m_path; }
+    bool wasGbk() const { return m_wasGbk; }
+
+    QString readString(const QString &section, const QString &key, const QString &defaultValue = {}) const;
+    bool hasKey(const QString &section, const QString &key) const;
+    QStringList sections() const;
+    QStringList keys(const QString &section) const;
+
+    // Each returns false when the file could not be written; the file on
+    // disk is then unchanged and so is this object.
+    bool writeString(const QString &section, const QString &key, const QString &value);
+    bool writeValues(const QString &section, const QList<QPair<QString, QString>> &values);
+    bool removeKey(const QString &section, const QString &key);
+    bool eraseSection(const QString &section);
+
+    // The whole file as text, and replacing it whole (template packages
+    // carry layout files as text).
+    QString text() const;
+    static bool writeText(const QString &path, const QString &text);
+
+private:
+    void parse(const QString &text);
+    int findSection(const QString &section) const;         // index of the header line, -1
+    int sectionEnd(int headerLine) const;                    // index after the section's last line
+    int findKey(int headerLine, const QString &key) const;   // line index, -1
+    bool save(const QStringList &lines);
+
+    QString m_path;
+    QStringList m_lines;
+    QString m_eol = QStringLiteral("\n");
+    bool m_wasGbk = false;
+};
+
+} // namespace kdd

@@ -1,0 +1,186 @@
+#include "TextUtils.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace kdd {
+
+namespace {
+
+const QString kCapitalDigits = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
+
+int decimalsOf(const QString &format)
+{
+    if (format == QLatin1String("0"))
+        return 0;
+    if (format == QLatin1String(".0") || format == QLatin1String("0.0"))
+        return 1;
+    return 2;
+}
+
+// Rounds a plain decimal text (digits with at most one point) to the given
+// number of decimals, half away from zero, in decimal arithmetic so that
+// 116.5 or 0.125 are not disturbed by binary floating point. The result has
+// at least one digit before the point and a point at the end when
+// decimals is 0 ("13.").
+QString roundDecimalText(const QString &number, int decimals)
+{
+    const qsizetype point = number.indexOf(QLatin1Char('.'));
+    QString intPart = point < 0 ? number : number.left(point);
+    QString fracPart = point < 0 ? QString() : number.mid(point + 1);
+    if (intPart.isEmpty())
+        intPart = QStringLiteral("0");
+
+    const bool roundUp = fracPart.size() > decimals && fracPart.at(decimals) >= QLatin1Char('5');
+    fracPart = fracPart.left(decimals).leftJustified(decimals, QLatin1Char('0'));
+
+    QString digits = intPart + fracPart;
+    if (roundUp) {
+        int i = int(digits.size()) - 1;
+        for (; i >= 0; --i) {
+            if (digits[i] == QLatin1Char('9')) {
+                digits[i] = QLatin1Char('0');
+            } else {
+                digits[i] = QChar(digits[i].unicode() + 1);
+                break;
+            }
+        }
+        if (i < 0)
+            digits.prepend(QLatin1Char('1'));
+    }
+    const qsizetype intDigits = digits.size() - decimals;
+    QString whole = digits.left(intDigits);
+    // Leading zeros of the integer part are not digits of the number.
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    return whole + QLatin1Char('.') + digits.mid(intDigits);
+}
+
+} // namespace
+
+QString amountToCapitals(const QString &amount, int integerPlaces, const QString &format)
+{
+    QString number = trimBlanks(amount);
+    number.remove(QLatin1Char(','));
+    if (number.isEmpty() || number.count(QLatin1Char('.')) > 1)
+        return {};
+    for (QChar c : number)
+        if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('.'))
+            return {};
+
+    bool allZero = true;
+    for (QChar c : number)
+        if (c != QLatin1Char('0') && c != QLatin1Char('.'))
+            allZero = false;
+    if (allZero)
+        return QStringLiteral("零");
+
+    const int decimals = decimalsOf(format);
+    QString text = roundDecimalText(number, decimals);
+    if (decimals == 0)
+        text = text.left(text.indexOf(QLatin1Char('.')) + 1);
+
+    const qsizetype p = text.indexOf(QLatin1Char('.')) + 1; // 1-based position of the point
+    if (integerPlaces < p - 1)
+        return kAmountLimitMessage;
+    const QString padded = QString(integerPlaces - (p - 1), QLatin1Char('0')) + text;
+
+    QString result;
+    for (QChar c : padded)
+        if (c != QLatin1Char('.'))
+            result += kCapitalDigits.at(c.unicode() - '0');
+    return result;
+}
+
+bool isNumberText(const QString &text)
+{
+    if (trimBlanks(text).isEmpty())
+        return false;
+    for (QChar c : text)
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.')))
+            return false;
+    return true;
+}
+
+bool isDigitsOnly(const QString &text)
+{
+    if (trimBlanks(text).isEmpty())
+        return false;
+    for (QChar c : text)
+        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+            return false;
+    return true;
+}
+
+QStringList splitText(const QString &text, const QString &separator)
+{
+    if (separator.isEmpty())
+        return {text};
+    return text.split(separator, Qt::KeepEmptyParts);
+}
+
+QString trimBlanks(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+int gbkLength(const QString &text)
+{
+    bool ascii = true;
+    for (QChar c : text)
+        if (c.unicode() >= 128) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return int(text.size());
+
+    QStringEncoder whole("GBK", QStringConverter::Flag::Stateless);
+    if (!whole.isValid()) {
+        int n = 0;
+        for (QChar c : text)
+            n += c.unicode() < 128 ? 1 : 2;
+        return n;
+    }
+    const QByteArray bytes = whole.encode(text);
+    if (!whole.hasError())
+        return int(bytes.size());
+
+    // Some character has no GBK form: count it one byte, as the code page's
+    // replacement character would, and the others as encoded.
+    int total = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size();
+        const QString one = text.mid(i, pair ? 2 : 1);
+        if (pair)
+            ++i;
+        QStringEncoder enc("GBK", QStringConverter::Flag::Stateless);
+        const QByteArray b = enc.encode(one);
+        total += enc.hasError() || b.isEmpty() ? 1 : int(b.size());
+    }
+    return total;
+}
+
+QString fromGbk(const QByteArray &bytes)
+{
+    QStringDecoder decoder("GBK");
+    if (!decoder.isValid())
+        return QString::fromLatin1(bytes);
+    return decoder.decode(bytes);
+}
+
+QByteArray toGbk(const QString &text)
+{
+    QStringEncoder encoder("GBK");
+    if (!encoder.isValid())
+        return text.toLatin1();
+    return encoder.encode(text);
+}
+
+} // namespace kdd

@@ -1,0 +1,67 @@
+#include "Messages.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+
+namespace kdd::ui {
+
+namespace {
+Messages::Handler &handler()
+{
+    static Messages::Handler h;
+    return h;
+}
+} // namespace
+
+void Messages::setHandler(Handler h)
+{
+    handler() = std::move(h);
+}
+
+void Messages::inform(const QString &text, const QString &caption, QWidget *parent)
+{
+    show({text, caption, Icon::Information, false}, parent);
+}
+
+void Messages::warn(const QString &text, const QString &caption, QWidget *parent)
+{
+    show({text, caption, Icon::Warning, false}, parent);
+}
+
+void Messages::error(const QString &text, const QString &caption, QWidget *parent)
+{
+    show({text, caption, Icon::Error, false}, parent);
+}
+
+bool Messages::ask(const QString &text, const QString &caption, Icon icon, QWidget *parent)
+{
+    return show({text, caption, icon, true}, parent);
+}
+
+bool Messages::show(const Message &m, QWidget *parent)
+{
+    if (handler())
+        return handler()(m);
+    QMessageBox box(parent ? parent : QApplication::activeWindow());
+    box.setWindowTitle(m.caption);
+    box.setText(m.text);
+    switch (m.icon) {
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Error: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    if (m.question) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    }
+    return box.exec() == QMessageBox::Yes || (!m.question);
+}
+
+} // namespace kdd::ui

@@ -1,0 +1,179 @@
+#include "TestSupport.h"
+#include "storage/Database.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kdd;
+
+namespace {
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+} // namespace
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void valuesWithQuotesAreStoredAndFoundAsTyped_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("apostrophe") << QStringLiteral("O'Brien's 贸易公司");
+        QTest::newRow("comment") << QStringLiteral("a -- b");
+        QTest::newRow("semicolon") << QStringLiteral("x'; delete from ckPersonalInfoTable; --");
+        QTest::newRow("double quote") << QStringLiteral("\"引号\"公司");
+        QTest::newRow("percent") << QStringLiteral("100% 好");
+    }
+
+    void valuesWithQuotesAreStoredAndFoundAsTyped()
+    {
+        QFETCH(QString, name);
+        test::TempProgramFolder tmp;
+        Database db(tmp.folder(), "t");
+        QCOMPARE(db.execCommand("insert into ckPersonalInfoTable (全称, 单位类型) values (?, '收件单位')", {name}), 1);
+        QCOMPARE(db.execCommand("insert into ckPersonalInfoTable (全称) values ('other')"), 1);
+        const RowSet rows = db.openQuery("select * from CKPersonalInfoTable where rtrim(ltrim(全称))=?", {name});
+        QCOMPARE(rows.recordCount(), 1);
+        QCOMPARE(rows.text("全称"), name);
+        QCOMPARE(db.scalar("select count(*) from ckpersonalInfoTable").toInt(), 2);
+    }
+
+    void trimmedComparisonMatchesStoredBlanks()
+    {
+        test::TempProgramFolder tmp;
+        Database db(tmp.folder(), "t");
+        db.execCommand("insert into ckPersonalInfoTable (全称) values (?)", {QStringLiteral("  张三公司 ")});
+        QCOMPARE(db.openQuery("select ID from ckPersonalInfoTable where rtrim(ltrim(全称))=?",
+                              {QStringLiteral("张三公司")}).recordCount(), 1);
+        QCOMPARE(db.openQuery("select ID from ckPersonalInfoTable where 全称=?",
+                              {QStringLiteral("张三公司")}).recordCount(), 0);
+    }
+
+    void feeSumCountsOnlyLeadingNumbers()
+    {
+        test::TempProgramFolder tmp;
+        Database db(tmp.folder(), "t");
+        for (const QVariant &fee : {QVariant("12.5"), QVariant("7元"), QVariant(""), QVariant(), QVariant("abc"), QVariant(" 3")})
+            db.execCommand("insert into dataKDDTable (总费用) values (?)", {fee});
+        QCOMPARE(db.scalar("select sum(val(总费用)) from dataKDDTable where 总费用<>'' and 总费用 is not null").toDouble(), 22.5);
+        QCOMPARE(db.scalar("select len(?)", {QStringLiteral("测试ABC")}).toInt(), 5);
+    }
+
+    void insertedWaybillHasLargestNumber()
+    {
+        test::TempProgramFolder tmp;
+        Database db(tmp.folder(), "t");
+        for (int i = 0; i < 3; ++i)
+            db.execCommand("insert into dataKDDTable (寄件单位, 寄件日期) values (?, ?)", {QString::number(i), "2024-03-05"});
+        db.execCommand("delete from dataKDDTable where 寄件单位='2'");
+        db.execCommand("insert into dataKDDTable (寄件单位) values ('new')");
+        const RowSet last = db.openQuery("select Max(流水号) as 流水号 from dataKDDTable");
+        QCOMPARE(last.integer("流水号"), 4);
+        QCOMPARE(db.openQuery("select 寄件单位 from dataKDDTable where 流水号=?", {4}).text("寄件单位"), QStringLiteral("new"));
+    }
+
+    void datesCompareAcrossMonthsAndYears()
+    {
+        test::TempProgramFolder tmp;
+        Database db(tmp.folder(), "t");
+        for (const char *d : {"2023-12-31", "2024-01-05", "2024-02-10", "2024-10-01"})
+            db.execCommand("insert into dataKDDTable (寄件日期) values (?)", {QString::fromLatin1(d)});
+        const auto count = [&](const char *from, const char *to) {
+            return db.scalar("select count(*) from dataKDDTable where 寄件日期>=cdate(?) and 寄件日期<=cdate(?)",
+                             {QString::fromLatin1(from), QString::fromUtf8(to)}).toInt();
+        };
+        QCOMPARE(count("2023/12/1", "2024-2-10"), 3);
+        QCOMPARE(count("2024-1-1", "2024年10月1日"), 3);
+        QCOMPARE(count("2024-02-11", "2024-9-30"), 0);
+    }
+
+    void execCommandCountsChangedRows()
+    {
+        test::TempProgramFolder tmp;
+        Database db(tmp.folder(), "t");
+        QCOMPARE(db.execCommand("update configtable set cvalue='x' where cname='nosuch'"), 0);
+        QCOMPARE(db.execCommand("update CONFIGTABLE set cvalue=cvalue where 1=1"),
+                 db.scalar("select count(*) from configtable").toInt());
+    }
+
+    void connectionsSeeEachOthersWrites()
+    {
+        test::TempProgramFolder tmp;
+        Database a(tmp.folder(), "a");
+        Database b(tmp.folder(), "b");
+        a.execCommand("insert into DMTable (CheckTypeID, DMname, DMvalue) values (0, '目的站', ?)", {QStringLiteral("杭州")});
+        QCOMPARE(b.openQuery("select DMvalue from dmtable where DMvalue=?", {QStringLiteral("杭州")}).recordCount(), 1);
+    }
+
+    void columnNamesAreCheckedAgainstTheTable()
+    {
+        test::TempProgramFolder tmp;
+        Database db(tmp.folder(), "t");
+        QCOMPARE(db.realColumn("datakddtable", "流水号"), QStringLiteral("流水号"));
+        QCOMPARE(db.realColumn("DATAKDDTABLE", "  寄件单位"), QStringLiteral("寄件单位"));
+        QVERIFY(db.realColumn("dataKDDTable", "流水号; drop table dataKDDTable").isNull());
+        QVERIFY(db.realColumn("nosuchtable", "x").isNull());
+        QVERIFY(db.columnsOf("dataKDDTable").size() >= 38);
+    }
+
+    void malformedStatementThrows()
+    {
+        test::TempProgramFolder tmp;
+        Database db(tmp.folder(), "t");
+        QVERIFY_THROWS_EXCEPTION(DbError, db.openQuery("select * from nosuchtable"));
+        // the connection stays usable
+        QCOMPARE(db.openQuery("select * from UserTable").recordCount(), 1);
+    }
+
+    void missingFileIsNamedAndNotCreated()
+    {
+        QTemporaryDir dir;
+        const ProgramFolder folder(dir.path());
+        Database db(folder, "t");
+        try {
+            db.openQuery("select 1");
+            QFAIL("no error");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(folder.dataFile()), qPrintable(e.message()));
+        }
+        QVERIFY(!QFile::exists(folder.dataFile()));
+    }
+
+    void corruptFileIsReportedAndLeftUntouched()
+    {
+        test::TempProgramFolder tmp;
+        const QString path = tmp.folder().dataFile();
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray(4096, 'x'));
+        }
+        const QByteArray before = fileHash(path);
+        QVERIFY(Database::checkFile(path).contains(path));
+        Database db(tmp.folder(), "t");
+        QVERIFY_THROWS_EXCEPTION(DbError, db.open());
+        QCOMPARE(fileHash(path), before);
+    }
+
+    void deliveredRowsArePresent()
+    {
+        test::TempProgramFolder tmp;
+        Database db(tmp.folder(), "t");
+        const RowSet user = db.openQuery("select * from UserTable");
+        QCOMPARE(user.recordCount(), 1);
+        QCOMPARE(user.text("用户名"), QStringLiteral("管理员"));
+        QCOMPARE(user.text("密码"), QString());
+        QCOMPARE(db.scalar("select count(*) from CKTypeTable where trim(IsDefault)='默认' and TypeName like '快递单%'").toInt(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"
