@@ -1,0 +1,161 @@
+#include "ItemPrinter.h"
+
+#include "PaperUnits.h"
+#include "PrintDevice.h"
+#include "storage/Database.h"
+#include "templates/TemplateStore.h"
+#include "util/TextUtils.h"
+
+#include <limits>
+
+namespace kdd {
+
+namespace {
+
+const QString kDefaultFace = QStringLiteral("宋体");
+
+// A whole number as Windows reads one: an optional sign and digits.
+bool readInteger(const QString &text, qint64 *out)
+{
+    bool ok = false;
+    *out = text.trimmed().toLongLong(&ok);
+    return ok;
+}
+
+} // namespace
+
+QColor colorFromWindowsValue(const QString &text, qint64 emptyValue)
+{
+    qint64 value = emptyValue;
+    if (!text.isEmpty() && (!readInteger(text, &value) || value < std::numeric_limits<qint32>::min()
+                            || value > std::numeric_limits<quint32>::max()))
+        return Qt::black;
+    if (value < 0)
+        return Qt::black;   // system colours: the window-text colour of the standard scheme
+    const quint32 bgr = quint32(value) & 0x00FFFFFFu;
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+ItemPrinter::ItemPrinter(Database &db, PrintDevice &device, ErrorReporter reportError)
+    : m_db(db), m_device(device), m_reportError(std::move(reportError))
+{
+}
+
+int ItemPrinter::getFontHeight(int pointSize)
+{
+    if (pointSize < 7)
+        return 15;
+    if (pointSize >= 16)
+        return 56;
+    static const int pitch[] = {20, 31, 31, 36, 42, 45, 48, 50, 53};   // 7 .. 15 points
+    return pitch[pointSize - 7];
+}
+
+QString ItemPrinter::getHXPaperIn(int templateId)
+{
+    return TemplateStore(m_db).getHXPaperIn(templateId);
+}
+
+QStringList ItemPrinter::splitLines(const QString &text, const QString &separator, int breakNum)
+{
+    const QStringList pieces = !separator.isEmpty() && text.contains(separator)
+        ? splitText(text, separator)
+        : QStringList{text};
+    QStringList lines;
+    for (const QString &piece : pieces) {
+        if (piece.isEmpty())
+            continue;
+        if (breakNum < 1 || gbkLength(piece) <= 2 * qint64(breakNum)) {
+            lines << piece;
+            continue;
+        }
+        for (qsizetype at = 0; at < piece.size(); at += breakNum)
+            lines << piece.mid(at, breakNum);
+    }
+    return lines;
+}
+
+bool ItemPrinter::printItem(int templateId, int xMove, int yMove, const QString &separator, const QString &text,
+                            const QString &itemName)
+{
+    if (trimBlanks(text).isEmpty())
+        return true;
+    try {
+        const std::optional<PrintItemRow> row = TemplateStore(m_db).printItem(templateId, itemName);
+        if (!row)
+            return true;
+        const double x = xMove + row->ctlX;
+        const double y = yMove + row->ctlY;
+        int breakNum = -1;
+        if (isDigitsOnly(row->breakNum)) {
+            bool ok = false;
+            breakNum = row->breakNum.toInt(&ok);
+            if (!ok)
+                throw PrintError(QStringLiteral("BreakNum too large"));
+        }
+        const int pitch = getFontHeight(row->fontSize);
+        const QStringList lines = splitLines(text, separator, breakNum);
+        for (int j = 0; j < lines.size(); ++j)
+            drawItemText(x, y + double(j) * pitch, lines.at(j), row->fontName, row->fontSize, row->fontColor,
+                         row->bold, row->italic, row->underline, row->fitParam);
+        return true;
+    } catch (const std::exception &) {
+        if (m_reportError)
+            m_reportError(QStringLiteral("打印") + itemName + QStringLiteral("出现错误！"), QStringLiteral("错误"));
+        return false;
+    }
+}
+
+void ItemPrinter::selectFont(const QString &fontName, int fontSize, const QColor &color, int bold, int italic,
+                             int underline)
+{
+    PrintFont font;
+    font.face = fontName.isEmpty() ? kDefaultFace : fontName;
+    font.pointSize = fontSize;
+    font.color = color;
+    font.bold = bold > 0;
+    font.italic = italic > 0;
+    font.underline = underline > 0;
+    m_device.selectFont(font);
+}
+
+void ItemPrinter::drawItemText(double x, double y, const QString &line, const QString &fontName, int fontSize,
+                               const QString &fontColor, int bold, int italic, int underline,
+                               const QString &fitParam)
+{
+    if (fitParam.isEmpty()) {
+        drawPlainText(x, y, line, fontName, fontSize, fontColor, bold, italic, underline);
+        return;
+    }
+    qint64 pitch = 0;
+    if (!readInteger(fitParam, &pitch) || pitch < std::numeric_limits<qint32>::min()
+        || pitch > std::numeric_limits<qint32>::max())
+        throw PrintError(QStringLiteral("FitParam is not a number"));
+    if (trimBlanks(line).isEmpty())
+        return;
+    selectFont(fontName, fontSize, colorFromWindowsValue(fontColor, kWindowTextColorValue), bold, italic,
+               underline);
+    const quint16 avg = quint16(m_device.averageCharWidth());
+    const qint64 top = deviceY(y, m_device.dpiY(), m_device.physicalOffsetY());
+    // One cell per character; a surrogate pair is one character.
+    qsizetype cell = 0;
+    for (qsizetype at = 0; at < line.size(); ++cell) {
+        const qsizetype width = line.at(at).isHighSurrogate() && at + 1 < line.size() ? 2 : 1;
+        const qint64 left = deviceX(x + double(cell) * double(pitch), m_device.dpiX(), avg);
+        m_device.drawText(int(left), int(top), line.mid(at, width));
+        at += width;
+    }
+}
+
+void ItemPrinter::drawPlainText(double x, double y, const QString &line, const QString &fontName, int fontSize,
+                                const QString &fontColor, int bold, int italic, int underline)
+{
+    if (trimBlanks(line).isEmpty())
+        return;
+    selectFont(fontName, fontSize, colorFromWindowsValue(fontColor, 0), bold, italic, underline);
+    const qint64 left = deviceX(x, m_device.dpiX(), quint16(m_device.averageCharWidth()));
+    const qint64 top = qMax<qint64>(deviceY(y, m_device.dpiY(), m_device.physicalOffsetY()), -3);
+    m_device.drawText(int(left), int(top), line);
+}
+
+} // namespace kdd

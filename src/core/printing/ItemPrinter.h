@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace kdd {
+
+class Database;
+class PrintDevice;
+
+// The value an empty colour text stands for on the equal-width path: the
+// system's window-text colour.
+inline constexpr qint64 kWindowTextColorValue = -2147483640;
+
+// A Windows colour number (0x00BBGGRR; negative values are system colours,
+// which print as the window-text colour, black) as a colour. emptyValue is
+// used for an empty text; a text that is not an integer gives black.
+QColor colorFromWindowsValue(const QString &text, qint64 emptyValue);
+
+// The item layer: prints one item's text at its print item row, and the
+// drawing primitives beneath it. Rows are read when an item prints, so what
+// design mode or calibration stored applies at once. Errors of one item are
+// reported through the reporter (text, caption) and do not stop the caller.
+class ItemPrinter
+{
+public:
+    using ErrorReporter = std::function<void(const QString &text, const QString &caption)>;
+
+    ItemPrinter(Database &db, PrintDevice &device, ErrorReporter reportError);
+
+    PrintDevice &device() { return m_device; }
+
+    // Prints text at the item row itemName of the template, moved by the
+    // template offsets (0.1 mm); separator ("##" or empty) breaks lines.
+    // False only after a reported error.
+    bool printItem(int templateId, int xMove, int yMove, const QString &separator, const QString &text,
+                   const QString &itemName);
+
+    // One line at (x, y) in 0.1 mm: plain, or one character per cell of
+    // fitParam tenths of a millimetre. Throws on a fitParam that is not a
+    // number and on printer failures.
+    void drawItemText(double x, double y, const QString &line, const QString &fontName, int fontSize,
+                      const QString &fontColor, int bold, int italic, int underline, const QString &fitParam);
+    void drawPlainText(double x, double y, const QString &line, const QString &fontName, int fontSize,
+                       const QString &fontColor, int bold, int italic, int underline);
+
+    // Line pitch in 0.1 mm for a font size in points.
+    static int getFontHeight(int pointSize);
+    // HVPrint of the template as text ("1" = landscape); empty when missing.
+    QString getHXPaperIn(int templateId);
+
+    // The lines an item text prints as: cut at separator (when it occurs),
+    // empty pieces dropped, and pieces longer than 2 × breakNum GBK bytes cut
+    // into runs of breakNum characters (breakNum < 1: no wrapping).
+    static QStringList splitLines(const QString &text, const QString &separator, int breakNum);
+
+private:
+    void selectFont(const QString &fontName, int fontSize, const QColor &color, int bold, int italic,
+                    int underline);
+
+    Database &m_db;
+    PrintDevice &m_device;
+    ErrorReporter m_reportError;
+};
+
+} // namespace kdd
