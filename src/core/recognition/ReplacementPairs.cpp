@@ -6,7 +6,7 @@ namespace kdd {
 
 QList<ReplacementPair> loadReplacementPairs(Database &db)
 {
-    RowSet rows = db.openQuery(QStringLiteral("select 一级代码,二级代码 from DMTable2 where 类型=?"),
+    RowSet rows = db.openQuery(QStringLiteral("select 一级代码,二级代码 from DMTable2 where 类型=? order by rowid"),
                                {QStringLiteral("其他字符")});
     QList<ReplacementPair> pairs;
     pairs.reserve(rows.recordCount());

@@ -15,7 +15,8 @@ struct ReplacementPair
     QString replacement;
 };
 
-// The 其他字符 rows of DMTable2, in the order the database returns them.
+// The 其他字符 rows of DMTable2, in the order they were stored (a pair may
+// rewrite what an earlier one produced).
 // Throws DbError.
 QList<ReplacementPair> loadReplacementPairs(Database &db);
 

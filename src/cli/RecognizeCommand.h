@@ -1,0 +1,37 @@
+#pragma once
+
+#include "recognition/AddressRecognizer.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QTextStream>
+
+namespace kdd::cli {
+
+// Runs recognition for the command-line front: plain texts printed with the
+// window's labels, or JSON lines in and out.
+class RecognizeCommand
+{
+public:
+    explicit RecognizeCommand(QList<ReplacementPair> replacements);
+
+    // The ten fields of each text, one "label text" line each, a blank line
+    // between texts.
+    void printTexts(const QStringList &texts, const ExtractionOptions &options, QTextStream &out) const;
+
+    // One output line per non-blank input line; a line that cannot be read
+    // gives {"line": n, "error": ...}. Returns the number of failed records.
+    int runJsonLines(QTextStream &in, QTextStream &out) const;
+
+    // One input record to its output object (or an error object).
+    QJsonObject recognizeRecord(const QByteArray &line, bool *ok) const;
+
+    static QJsonObject resultToJson(const RecognitionResult &result);
+
+private:
+    AddressRecognizer m_recognizer;
+    QList<ReplacementPair> m_replacements;
+};
+
+} // namespace kdd::cli
