@@ -1,13 +1,13 @@
 #include "Application.h"
 
+#include "Boot.h"
+#include "MainMDI.h"
 #include "Messages.h"
 #include "storage/Database.h"
 #include "util/ProgramFolder.h"
 
 #include <QApplication>
 #include <QFont>
-#include <QLabel>
-#include <QMainWindow>
 
 namespace kdd::ui {
 
@@ -29,27 +29,33 @@ int runApplication(int argc, char **argv)
     installFontSubstitutions();
     QApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
+    const QStringList args = QApplication::arguments();
+
+    const bool checkFolder = !args.contains(QStringLiteral("--no-folder-check"));
     const ProgramFolder folder = ProgramFolder::ofExecutable();
+
+    // The program never creates its database: without it nothing can work.
     const QString problem = Database::checkFile(folder.dataFile());
     if (!problem.isEmpty()) {
-        Messages::error(problem, QStringLiteral("错误"));
+        Messages::error(problem + QStringLiteral("\n\n请确认软件目录完整，数据文件未被移动或删除。"),
+                        QStringLiteral("错误"));
         return 1;
     }
-    QString name;
-    try {
-        Database db(folder, QStringLiteral("start"));
-        const RowSet rows = db.openQuery(
-            QStringLiteral("Select TypeDescribe From ckTypeTable Where trim(IsDefault)='默认' and typename like '快递单%'"));
-        name = rows.text(QStringLiteral("TypeDescribe"));
-    } catch (const DbError &e) {
-        Messages::error(e.message(), QStringLiteral("错误"));
-        return 1;
+
+    Tfm_Main main(folder, checkFolder);
+    if (!main.FormCreate())
+        return 0;
+    QObject::connect(&main, &Tfm_Main::programEndRequested, &app, &QApplication::quit, Qt::QueuedConnection);
+
+    if (!args.contains(QStringLiteral("--no-splash"))) {
+        Tfm_Boot boot(folder.imageFile(QStringLiteral("epr_boot.jpg")));
+        boot.showForOneSecond();
     }
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("砚舟快递打印"));
-    w.setCentralWidget(new QLabel(QStringLiteral("默认快递单：") + name));
-    w.resize(640, 400);
-    w.show();
+    QApplication::setApplicationDisplayName(QStringLiteral("砚舟快递打印"));
+    main.showMaximized();
+    main.FormShow();
+    if (main.options().entryOpensAtStart())
+        main.m_new_kddClick();
     return app.exec();
 }
 

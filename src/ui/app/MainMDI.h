@@ -1,0 +1,174 @@
+#pragma once
+
+#include "storage/Database.h"
+#include "storage/Settings.h"
+#include "util/ProgramFolder.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPrinter>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+namespace Ui {
+class LoginPanel;
+}
+
+namespace kdd::ui {
+
+class EntryDocument;
+class SidePanel;
+
+// The main window: the frame holding the waybill entry window as its only
+// document window, the command surface, the settings operations, the
+// printer list and the job flags shared by every print.
+class Tfm_Main : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static const QString Version;
+
+    // Creates the entry window; set by the program, replaced by tests.
+    using DocumentFactory = std::function<QWidget *(Tfm_Main &)>;
+    static void setEntryWindowFactory(DocumentFactory factory);
+    // The installed printers; replaceable for tests.
+    using PrinterLister = std::function<QStringList()>;
+    static void setPrinterLister(PrinterLister lister);
+    // Runs the printer set-up dialog on the printer: 1 confirmed,
+    // 0 cancelled, -1 the dialog could not be opened. Replaceable for tests.
+    using PrinterSetupDialog = std::function<int(QPrinter &printer, QWidget *parent)>;
+    static void setPrinterSetupDialog(PrinterSetupDialog dialog);
+
+    // checkProgramFolder: refuse to run from inside an archive or a
+    // temporary folder (tests run from one and switch it off).
+    explicit Tfm_Main(const ProgramFolder &folder, bool checkProgramFolder = true, QWidget *parent = nullptr);
+    ~Tfm_Main() override;
+
+    // The creation steps, run before anything is shown. False when the
+    // program must end (it was started from an archive or temp folder).
+    bool FormCreate();
+    // Called once the window is shown (top left, bill printer, side panel).
+    void FormShow();
+
+    // ---- operations other windows call
+    QString getRunPath() const { return m_folder.runPath(); }
+    const ProgramFolder &programFolder() const { return m_folder; }
+    Database &connection() { return m_db; }
+    QString getConfigByname(const QString &name);
+    bool setConfigByname(const QString &name, const QString &value);
+    void LoadSysParam();
+    void setGloblyConfig();
+    bool setINIConfigByname(const QString &name = {}, const QString &value = {});
+    QString getINIConfigByname(const QString &name = {});
+    void setDefaultPrinter();
+    void BrowseURL(const QString &url);
+    bool alert(const QString &message, const QString &caption, bool ask);
+    void closeAllDocuments();
+
+    const SystemOptions &options() const { return m_options; }
+    const QString &needLogin() const { return m_needLogin; }
+    bool printReady() const { return m_printReady; }
+    void setPrintReady(bool ready) { m_printReady = ready; }
+    bool popPrinterSetup() const { return m_options.popPrinterSetup; }
+
+    QStringList installedPrinters() const;
+    void refreshPrinterList();
+    QPrinter &currentPrinter() { return m_printer; }
+    // The installed printer setDefaultPrinter chose, empty when none matched.
+    const QString &currentPrinterName() const { return m_currentPrinterName; }
+    // The printer command: refresh the list, run the set-up dialog, set or
+    // clear printReady.
+    void PrinterConfigClick();
+
+    int currentTemplateId() const { return m_currentTemplateId; }
+    void setCurrentTemplateId(int id) { m_currentTemplateId = id; }
+
+    // ---- commands
+    bool m_new_kddClick();                 // open the entry window
+    QWidget *entryWindow() const;
+    EntryDocument *entryDocument() const;
+    bool isLoginPanelVisible() const;
+    void btLoginClick();
+    void loadUser();
+
+    QAction *action(const QString &name) const { return m_actions.value(name); }
+    QString statusText(int panel) const;
+    SidePanel *sidePanel() const { return m_sidePanel; }
+    // Collapses the side panel on narrow screens (at most 850 pixels).
+    void fitSidePanelToScreen(int screenWidth);
+    // The clock's one-second tick (timer-driven; callable by tests).
+    void clockTick();
+
+signals:
+    // The program is to end (exit command, login failures, login exit).
+    void programEndRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QAction *addCommand(QMenu *menu, const QString &name, const QString &caption,
+                        std::function<void()> handler = {});
+    QMenu *addSubmenu(QMenu *menu, const QString &name, const QString &caption, const QStringList &disabledItems);
+    void buildMenus();
+    void buildToolBar();
+    void buildStatusBar();
+    void buildBackgroundMenu();
+    void buildLoginPanel();
+    void setCommandsEnabled(bool enabled);
+    void switchOption(QAction *item, const QString &settingName);
+    void notAvailable();
+    void exitSystem();
+    void endProgram();
+    void printCommand(void (EntryDocument::*press)(), const QString &noDocumentMessage);
+    void onDocumentClosed();
+    void loadBackground();
+    void placeLoginPanel();
+    void placeContactLabel();
+    QString makerUrl(const QString &path) const;
+
+    ProgramFolder m_folder;
+    bool m_checkProgramFolder;
+    Database m_db;
+    Settings m_settings;
+    SystemOptions m_options;
+    QString m_needLogin;
+    bool m_printReady = false;
+    int m_currentTemplateId = 0;
+    int m_clockTicks = 0;
+    int m_loginAttempts = 0;
+    QPrinter m_printer;
+    QString m_currentPrinterName;
+
+    QMdiArea *m_mdi = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QToolButton *m_printButton = nullptr;
+    QComboBox *m_printerList = nullptr;   // ComboBox1
+    SidePanel *m_sidePanel = nullptr;
+    QLabel *m_contactLabel = nullptr;
+    QList<QLabel *> m_statusPanels;
+    QTimer *m_clock = nullptr;
+    QMenu *m_backgroundMenu = nullptr;
+    bool m_backgroundMenuEnabled = true;
+    QList<QMenu *> m_topMenus;
+    QHash<QString, QAction *> m_actions;
+    std::unique_ptr<Ui::LoginPanel> m_login;
+    QWidget *m_loginPanel = nullptr;
+    QPixmap m_background;
+};
+
+} // namespace kdd::ui
