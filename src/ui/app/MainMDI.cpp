@@ -200,6 +200,10 @@ bool Tfm_Main::FormCreate()
 
 void Tfm_Main::FormShow()
 {
+    // Without a window manager "maximised" means nothing: fill the screen.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        if (frameGeometry().width() < screen->availableGeometry().width())
+            setGeometry(screen->availableGeometry());
     move(0, 0);
     setDefaultPrinter();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -527,6 +531,11 @@ void Tfm_Main::wheelEvent(QWheelEvent *event)
 
 bool Tfm_Main::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_mdi->viewport() && event->type() == QEvent::Resize) {
+        loadBackground();
+        placeLoginPanel();
+        placeContactLabel();
+    }
     if (watched == m_mdi->viewport() && event->type() == QEvent::ContextMenu) {
         if (m_backgroundMenuEnabled && !isLoginPanelVisible())
             m_backgroundMenu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
