@@ -30,8 +30,8 @@ struct ExtractionOptions
 // Splits a pasted shipping address into unit, contact, telephone, mobile,
 // country, province, city, town, address and postcode: a fixed pipeline of
 // replacements (normalize) followed by pattern searches in a fixed order
-// (extract). The patterns are compiled once per recognizer; a recognizer is
-// immutable after construction and may be shared between threads.
+// (extract). The patterns are compiled once per recognizer, so keep one
+// recognizer for many texts; it does not change after construction.
 class AddressRecognizer
 {
 public:

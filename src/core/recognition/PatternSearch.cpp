@@ -2,6 +2,8 @@
 
 #include "util/TextUtils.h"
 
+#include <QtGlobal>
+
 namespace kdd {
 
 QString withLineBreaksExcluded(const QString &pattern)
@@ -40,7 +42,8 @@ QRegularExpression compileRecognitionPattern(const QString &pattern)
     // Chinese character is \W, as the patterns expect.
     QRegularExpression re(withLineBreaksExcluded(pattern));
     re.optimize();
-    Q_ASSERT_X(re.isValid(), "compileRecognitionPattern", qPrintable(re.errorString()));
+    if (!re.isValid())
+        qWarning("recognition pattern %s: %s", qPrintable(pattern), qPrintable(re.errorString()));
     return re;
 }
 
