@@ -1,6 +1,6 @@
 #include "QPrinterDevice.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPrinterInfo>
 
@@ -121,7 +121,7 @@ int QPrinterDevice::physicalOffsetY() const
     return int(std::lround(layout.minimumMargins().top() * m_printer.resolution() / 72.0));
 }
 
-void QPrinterDevice::selectFont(const PrintFont &font)
+QFont QPrinterDevice::toQFont(const PrintFont &font)
 {
     QFont f(font.face);
     if (font.pointSize > 0)
@@ -129,11 +129,21 @@ void QPrinterDevice::selectFont(const PrintFont &font)
     f.setBold(font.bold);
     f.setItalic(font.italic);
     f.setUnderline(font.underline);
-    m_font = f;
+    return f;
+}
+
+void QPrinterDevice::selectFont(const PrintFont &font)
+{
+    m_font = toQFont(font);
     m_color = font.color;
-    const QFontMetrics metrics(m_font, &m_printer);
-    m_ascent = metrics.ascent();
-    m_averageCharWidth = metrics.averageCharWidth();
+    const QFontMetricsF metrics(m_font, &m_printer);
+    m_ascent = qRound(metrics.ascent());
+    // The average of the Latin small letters, as Windows reports it for the
+    // Song faces the templates were measured with (half an em). The font's
+    // own average of the CJK faces here counts the ideographs: a full em,
+    // which would push every item right by two more half ems.
+    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    m_averageCharWidth = qRound(metrics.horizontalAdvance(letters) / letters.size());
     if (m_painter.isActive()) {
         m_painter.setFont(m_font);
         m_painter.setPen(m_color);
