@@ -23,11 +23,16 @@ queue_ready() { lpstat -a "$1" 2>/dev/null | grep -q 'accepting requests' && lps
 start() {
   [ -f "$PPD" ] || { echo "cups-pdf is not installed ($PPD missing)" >&2; exit 1; }
   mkdir -p "$STATE" /run/cups
-  if ! cups_up; then
+  # A cupsd still shutting down keeps its socket a moment: try again.
+  local attempt
+  for attempt in 1 2 3; do
+    cups_up && break
     setsid /usr/sbin/cupsd -f </dev/null >"$STATE/cupsd.out" 2>&1 &
     echo $! >"$STATE/cupsd.pid"
-    wait_for 20 cups_up || { echo "cupsd did not start" >&2; cat "$STATE/cupsd.out" >&2; exit 1; }
-  fi
+    wait_for 10 cups_up && break
+    sleep 1
+  done
+  cups_up || { echo "cupsd did not start" >&2; cat "$STATE/cupsd.out" >&2; exit 1; }
   sed 's|^\*ImageableArea A4/A4: .*|*ImageableArea A4/A4: "18 36 577 806"|' "$PPD" >"$STATE/margins.ppd"
   lpadmin -p KDDTEST -v cups-pdf:/ -E -P "$PPD" 2>/dev/null
   lpadmin -p KDDTESTM -v cups-pdf:/ -E -P "$STATE/margins.ppd" 2>/dev/null
