@@ -1,0 +1,82 @@
+#include "Painting.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QSaveFile>
+
+namespace kdd::formgen {
+
+namespace {
+const QString Sans = QStringLiteral("Noto Sans CJK SC");
+const QString Serif = QStringLiteral("Noto Serif CJK SC");
+const QString Mono = QStringLiteral("Noto Sans Mono CJK SC");
+
+QFont makeFont(const QString &family, qreal pixelSize, bool bold)
+{
+    QFont f(family);
+    f.setPixelSize(qMax(1, qRound(pixelSize)));
+    f.setBold(bold);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+} // namespace
+
+void installFontSubstitutions()
+{
+    QFont::insertSubstitutions(QStringLiteral("宋体"), {Serif, QStringLiteral("AR PL SungtiL GB")});
+    QFont::insertSubstitutions(QStringLiteral("SimSun"), {Serif, QStringLiteral("AR PL SungtiL GB")});
+    QFont::insertSubstitutions(QStringLiteral("黑体"), {Sans});
+    QFont::insertSubstitutions(QStringLiteral("SimHei"), {Sans});
+    QFont::insertSubstitutions(QStringLiteral("微软雅黑"), {Sans});
+}
+
+QFont sansFont(qreal pixelSize, bool bold) { return makeFont(Sans, pixelSize, bold); }
+QFont serifFont(qreal pixelSize, bool bold) { return makeFont(Serif, pixelSize, bold); }
+QFont monoFont(qreal pixelSize, bool bold) { return makeFont(Mono, pixelSize, bold); }
+
+QColor lighter(const QColor &c, qreal t)
+{
+    t = qBound(0.0, t, 1.0);
+    return QColor::fromRgbF(float(c.redF() + (1 - c.redF()) * t), float(c.greenF() + (1 - c.greenF()) * t),
+                            float(c.blueF() + (1 - c.blueF()) * t));
+}
+
+void drawFittedText(QPainter &p, const QRectF &rect, int flags, const QString &text, QFont font,
+                    qreal minPixels)
+{
+    if (text.isEmpty() || rect.width() <= 0)
+        return;
+    qreal px = font.pixelSize();
+    while (px > minPixels && QFontMetricsF(font).horizontalAdvance(text) > rect.width() + 0.5) {
+        px -= 0.5;
+        font.setPixelSize(qRound(px));
+        if (font.pixelSize() <= minPixels)
+            break;
+    }
+    p.save();
+    p.setFont(font);
+    const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width() + 0.5);
+    p.drawText(rect, flags | Qt::TextSingleLine, shown);
+    p.restore();
+}
+
+bool saveJpeg(const QImage &image, const QString &path, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    if (!image.convertToFormat(QImage::Format_RGB32).save(&file, "JPG", 92)) {
+        file.cancelWriting();
+        *error = QStringLiteral("cannot encode JPEG");
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace kdd::formgen
