@@ -1,4 +1,4 @@
-// The delivered waybill templates (Part 2.1): rows, print items, layout INI
+// The delivered waybill templates: rows, print items, layout INI
 // files, pictures and the label dictionary of a new installation.
 
 #include "TestSupport.h"
@@ -14,7 +14,7 @@ using namespace kdd;
 
 namespace {
 
-// The item catalogue of Part 2.1: inputs with a print item ...
+// The item catalogue: inputs with a print item ...
 const QStringList PrintedInputs = {
     "zdHKR", "zdHkrDZ", "cbFromSite", "edtCountryFrom", "zdHKRS", "zdHKRXS", "zdhkrDH", "hkrHandset",
     "edtFJRTown", "zdHKRLXR", "zdHKRYB", "zdUserCode", "zdSKR", "zdSkrDZ", "cbDestSite", "edtCountryDest",

@@ -61,15 +61,15 @@ quint32 stableHash(const QString &s)
 class WaybillPainter
 {
 public:
-    WaybillPainter(const WaybillTemplate &t, const FormSpec &spec)
-        : m_t(t), m_spec(spec)
+    WaybillPainter(const WaybillTemplate &t, const FormSpec &formSpec)
+        : m_t(t), m_spec(formSpec)
     {
-        m_ink = spec.colour(t.id, QStringLiteral("ink"), QColor(0x37, 0x47, 0x4f));
-        m_accent = spec.colour(t.id, QStringLiteral("accent"), m_ink);
-        m_line = spec.colour(t.id, QStringLiteral("line"), QColor(0x60, 0x60, 0x60));
-        m_head = spec.colour(t.id, QStringLiteral("head"), QColor(0x30, 0x30, 0x30));
+        m_ink = formSpec.colour(t.id, QStringLiteral("ink"), QColor(0x37, 0x47, 0x4f));
+        m_accent = formSpec.colour(t.id, QStringLiteral("accent"), m_ink);
+        m_line = formSpec.colour(t.id, QStringLiteral("line"), QColor(0x60, 0x60, 0x60));
+        m_head = formSpec.colour(t.id, QStringLiteral("head"), QColor(0x30, 0x30, 0x30));
         for (const auto &b : t.boxes)
-            m_boxes.append({b.name, b.rect, spec.field(t.id, b.name)});
+            m_boxes.append({b.name, b.rect, formSpec.field(t.id, b.name)});
         buildCells();
         buildBands();
         stretchCells();
@@ -488,9 +488,9 @@ private:
 
 } // namespace
 
-QImage drawWaybill(const WaybillTemplate &t, const FormSpec &spec)
+QImage drawWaybill(const WaybillTemplate &t, const FormSpec &formSpec)
 {
-    return WaybillPainter(t, spec).paint();
+    return WaybillPainter(t, formSpec).paint();
 }
 
 } // namespace kdd::formgen

@@ -32,6 +32,6 @@ struct WaybillTemplate
 // name and the pre-printed waybill number, ruled cells around every shown
 // box with their printed headings (grown from the boxes as FormSpec says),
 // title bands for sender and receiver, and a footer.
-QImage drawWaybill(const WaybillTemplate &t, const FormSpec &spec);
+QImage drawWaybill(const WaybillTemplate &t, const FormSpec &formSpec);
 
 } // namespace kdd::formgen

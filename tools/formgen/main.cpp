@@ -84,8 +84,8 @@ int main(int argc, char **argv)
     }
     installFontSubstitutions();
     const ProgramFolder folder(args.at(1));
-    const FormSpec spec(QStringLiteral(":/forms/forms.ini"));
-    if (!spec.isValid()) {
+    const FormSpec formSpec(QStringLiteral(":/forms/forms.ini"));
+    if (!formSpec.isValid()) {
         fail(QStringLiteral("the built-in forms.ini is missing"));
         return 1;
     }
@@ -130,7 +130,7 @@ int main(int argc, char **argv)
             }
             const IniFile layout(folder.configFile(QStringLiteral("kdd%1.ini").arg(t.id)));
             t.boxes = shownBoxes(layout, names, int(t.captions.size()));
-            save(drawWaybill(t, spec), folder.imageFile(imgFile));
+            save(drawWaybill(t, formSpec), folder.imageFile(imgFile));
         }
         q.finish();
         db.close();
