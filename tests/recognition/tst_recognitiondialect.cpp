@@ -4,6 +4,7 @@
 // the one change made to every pattern (negated classes stop at line breaks)
 // and the two search helpers every field goes through.
 
+#include "recognition/AddressRecognizer.h"
 #include "recognition/PatternSearch.h"
 
 #include <QTest>
@@ -15,6 +16,13 @@ class TestRecognitionDialect : public QObject
     Q_OBJECT
 
 private slots:
+    void everyPatternOfTheEngineCompiles()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("recognition pattern")));
+        const AddressRecognizer recognizer;
+        Q_UNUSED(recognizer);
+    }
+
     void dialect_data()
     {
         QTest::addColumn<QString>("pattern");
