@@ -6,6 +6,10 @@
 #include "Messages.h"
 #include "ModifyPassword.h"
 #include "SidePanel.h"
+#include "refdata/Com.h"
+#include "refdata/Currencies.h"
+#include "refdata/DMConfig.h"
+#include "refdata/SsSet.h"
 #include "storage/UserAccount.h"
 #include "util/TextUtils.h"
 #include "ui_LoginPanel.h"
@@ -343,6 +347,53 @@ void Tfm_Main::notAvailable()
     Messages::inform(QStringLiteral("此功能暂未提供，敬请期待。"), QStringLiteral("提示"), this);
 }
 
+// ---- reference data -------------------------------------------------------------
+
+QString Tfm_Main::getMoneyCodeByName(const QString &name)
+{
+    try {
+        return Currencies(m_db).codeByName(name);
+    } catch (const DbError &) {
+        m_db.close();
+        return {};
+    }
+}
+
+QString Tfm_Main::getMoneyNameByCode(const QString &code)
+{
+    try {
+        return Currencies(m_db).nameByCode(code);
+    } catch (const DbError &) {
+        m_db.close();
+        return {};
+    }
+}
+
+void Tfm_Main::BaseSetClick()
+{
+    Tfm_DMConfig window(m_folder, currentTemplateId(), this);
+    window.exec();
+}
+
+void Tfm_Main::ToolButton2Click()
+{
+    Tfm_DMConfig window(m_folder, 0, this);
+    window.exec();
+}
+
+void Tfm_Main::N21Click()
+{
+    if (!m_frmCom)
+        m_frmCom = new TfrmCom(m_folder, this);
+    m_frmCom->exec();
+}
+
+void Tfm_Main::MenuSsSetClick()
+{
+    TfrmSsSet window(m_folder, this);
+    window.exec();
+}
+
 // ---- documents -----------------------------------------------------------------
 
 QWidget *Tfm_Main::entryWindow() const
@@ -502,6 +553,8 @@ void Tfm_Main::clockTick()
 void Tfm_Main::closeEvent(QCloseEvent *event)
 {
     m_clock->stop();
+    if (m_frmCom)
+        m_frmCom->close();
     closeAllDocuments();
     m_db.close();
     event->accept();
@@ -654,9 +707,9 @@ void Tfm_Main::buildMenus()
 
     QMenu *system = top(QStringLiteral("系统管理(&M)"));
     addCommand(system, QStringLiteral("PersonalInfoManage"), QStringLiteral("收、发件人地址薄管理(&K) "), [this] { notAvailable(); });
-    addCommand(system, QStringLiteral("BaseSet"), QStringLiteral("基础资料设置(&N) 发件人签名、目的站等"), [this] { notAvailable(); });
-    addCommand(system, QStringLiteral("N21"), QStringLiteral("币种设置"), [this] { notAvailable(); })->setVisible(false);
-    addCommand(system, QStringLiteral("MenuSsSet"), QStringLiteral("省市代码设置(&O)"), [this] { notAvailable(); });
+    addCommand(system, QStringLiteral("BaseSet"), QStringLiteral("基础资料设置(&N) 发件人签名、目的站等"), [this] { BaseSetClick(); });
+    addCommand(system, QStringLiteral("N21"), QStringLiteral("币种设置"), [this] { N21Click(); })->setVisible(false);
+    addCommand(system, QStringLiteral("MenuSsSet"), QStringLiteral("省市代码设置(&O)"), [this] { MenuSsSetClick(); });
     system->addSeparator();
     addCommand(system, QStringLiteral("nDesign"), QStringLiteral("设计模式（快递单界面及打印效果调整）"), [this] { notAvailable(); });
     addCommand(system, QStringLiteral("nImpExp"), QStringLiteral("快递单模板导入、导出"), [this] { notAvailable(); });
@@ -748,7 +801,7 @@ void Tfm_Main::buildToolBar()
     button(QStringLiteral("ToolButton7"), QStringLiteral("收、发件人(&K)"), QStringLiteral("收、发件人信息管理"),
            QStyle::SP_DirHomeIcon, [this] { notAvailable(); });
     button(QStringLiteral("ToolButton2"), QStringLiteral("基础资料(&N)"), QStringLiteral("下拉列表等基础资料管理"),
-           QStyle::SP_FileDialogDetailedView, [this] { notAvailable(); });
+           QStyle::SP_FileDialogDetailedView, [this] { ToolButton2Click(); });
     button(QStringLiteral("ToolButton3"), QStringLiteral("整体偏移(&M)"), QStringLiteral("打印细节及偏移设置"),
            QStyle::SP_ArrowRight, [this] { notAvailable(); });
     m_toolBar->addSeparator();

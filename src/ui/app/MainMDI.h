@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPrinter>
 
 #include <functional>
@@ -28,6 +29,7 @@ namespace kdd::ui {
 
 class EntryDocument;
 class SidePanel;
+class TfrmCom;
 
 // The main window: the frame holding the waybill entry window as its only
 // document window, the command surface, the settings operations, the
@@ -75,6 +77,9 @@ public:
     void BrowseURL(const QString &url);
     bool alert(const QString &message, const QString &caption, bool ask);
     void closeAllDocuments();
+    // Currency name to short code and back; empty when unknown.
+    QString getMoneyCodeByName(const QString &name);
+    QString getMoneyNameByCode(const QString &code);
 
     const SystemOptions &options() const { return m_options; }
     const QString &needLogin() const { return m_needLogin; }
@@ -96,6 +101,10 @@ public:
 
     // ---- commands
     bool m_new_kddClick();                 // open the entry window
+    void BaseSetClick();                   // code lists of the entry window's template
+    void ToolButton2Click();               // code lists common to all templates
+    void N21Click();                       // currencies
+    void MenuSsSetClick();                 // provinces and cities
     QWidget *entryWindow() const;
     EntryDocument *entryDocument() const;
     bool isLoginPanelVisible() const;
@@ -169,6 +178,7 @@ private:
     std::unique_ptr<Ui::LoginPanel> m_login;
     QWidget *m_loginPanel = nullptr;
     QPixmap m_background;
+    QPointer<TfrmCom> m_frmCom;            // created on first use, then kept
 };
 
 } // namespace kdd::ui
