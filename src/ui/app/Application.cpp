@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Boot.h"
+#include "entry/CheckKDD.h"
 #include "MainMDI.h"
 #include "Messages.h"
 #include "storage/Database.h"
@@ -42,6 +43,11 @@ int runApplication(int argc, char **argv)
         return 1;
     }
 
+    Tfm_Main::setEntryWindowFactory([](Tfm_Main &m) {
+        auto *entry = new TfmCheckKDD(m);
+        entry->FormCreate();
+        return entry;
+    });
     Tfm_Main main(folder, checkFolder);
     if (!main.FormCreate())
         return 0;

@@ -105,8 +105,11 @@ Tfm_Main::Tfm_Main(const ProgramFolder &folder, bool checkProgramFolder, QWidget
         if (!m_statusPanels.isEmpty())
             m_statusPanels.first()->setText(QStringLiteral("参数未找到！") + name);
     })
-    , m_printer(QPrinter::HighResolution)
+    , m_engine(std::make_unique<PrintEngine>(m_db, this))
 {
+    m_engine->printerSetup().setPrinterLister([] { return printerLister()(); });
+    m_engine->printerSetup().setDialogRunner(
+        [](QPrinter &printer, QWidget *parent) { return printerSetupDialog()(printer, parent); });
     setObjectName(QStringLiteral("Tfm_Main"));
     setFont(QFont(QStringLiteral("宋体"), 9));
 
@@ -236,12 +239,14 @@ void Tfm_Main::setGloblyConfig()
 {
     m_needLogin = getConfigByname(SettingName::NeedLogin);
     m_options.popPrinterSetup = Settings::isOn(getConfigByname(SettingName::PopPrinterSetup));
+    m_engine->state().popPrinterSetup = m_options.popPrinterSetup;
 }
 
 void Tfm_Main::LoadSysParam()
 {
     m_options = SystemOptions::load(m_settings);
     m_needLogin = m_options.needLogin;
+    m_engine->state().popPrinterSetup = m_options.popPrinterSetup;
     action(QStringLiteral("mNeedLogin"))->setChecked(Settings::isOn(m_options.needLogin));
     action(QStringLiteral("mOrderEffect"))->setChecked(m_options.orderByUsage);
     action(QStringLiteral("mPopPrint"))->setChecked(m_options.popPrinterSetup);
@@ -281,8 +286,9 @@ QStringList Tfm_Main::installedPrinters() const
 
 void Tfm_Main::refreshPrinterList()
 {
+    m_engine->printerSetup().refreshPrinters();
     m_printerList->clear();
-    m_printerList->addItems(printerLister()());
+    m_printerList->addItems(m_engine->printerSetup().installedPrinters());
 }
 
 void Tfm_Main::setDefaultPrinter()
@@ -294,7 +300,7 @@ void Tfm_Main::setDefaultPrinter()
                          QStringLiteral("提示"), this);
     for (const QString &name : printers) {
         if (name.toUpper() == wanted.toUpper()) {
-            m_printer.setPrinterName(name);
+            currentPrinter().setPrinterName(name);
             m_currentPrinterName = name;
             return;
         }
@@ -303,20 +309,15 @@ void Tfm_Main::setDefaultPrinter()
 
 void Tfm_Main::PrinterConfigClick()
 {
+    // The command refreshes the list, shows its own messages and runs the
+    // dialog; only confirming or cancelling changes the job flag.
+    const auto outcome = m_engine->printerSetup().runPrinterSetup();
     refreshPrinterList();
-    if (installedPrinters().isEmpty()) {
-        Messages::error(QStringLiteral("没有检测到任何打印机驱动，无法设置！"), QStringLiteral("错误"), this);
-        return;
-    }
-    switch (printerSetupDialog()(m_printer, this)) {
-    case 1:
-        m_printReady = true;
-        m_currentPrinterName = m_printer.printerName();
-        break;
-    case 0: m_printReady = false; break;
-    default:
-        Messages::inform(QStringLiteral("打开打印机设置对话框出错，请确认打印机是否可用！"), QStringLiteral("提示"), this);
-        break;
+    if (outcome == PrinterSetupHost::Outcome::Accepted) {
+        setPrintReady(true);
+        m_currentPrinterName = currentPrinter().printerName();
+    } else if (outcome == PrinterSetupHost::Outcome::Cancelled) {
+        setPrintReady(false);
     }
 }
 
@@ -398,8 +399,10 @@ void Tfm_Main::MenuSsSetClick()
 
 QWidget *Tfm_Main::entryWindow() const
 {
-    const auto windows = m_mdi->subWindowList();
-    return windows.isEmpty() ? nullptr : windows.first()->widget();
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (sub->widget())
+            return sub->widget();
+    return nullptr;
 }
 
 EntryDocument *Tfm_Main::entryDocument() const
@@ -416,7 +419,7 @@ bool Tfm_Main::m_new_kddClick()
 {
     if (isLoginPanelVisible())
         return false;
-    if (!m_mdi->subWindowList().isEmpty()) {
+    if (entryWindow()) {
         Messages::inform(QStringLiteral("请先关闭打开的单据！"), QStringLiteral("提示"), this);
         return false;
     }
@@ -431,6 +434,9 @@ bool Tfm_Main::m_new_kddClick()
     QMdiSubWindow *sub = m_mdi->addSubWindow(entry, Qt::FramelessWindowHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     connect(sub, &QObject::destroyed, this, &Tfm_Main::onDocumentClosed, Qt::QueuedConnection);
+    // The entry window closing itself takes its frame with it.
+    connect(entry, &QObject::destroyed, sub, &QObject::deleteLater);
+    connect(entry, &QObject::destroyed, this, &Tfm_Main::onDocumentClosed, Qt::QueuedConnection);
     sub->move(0, 0);
     m_backgroundMenuEnabled = false;
     sub->show();
@@ -441,7 +447,7 @@ bool Tfm_Main::m_new_kddClick()
 
 void Tfm_Main::onDocumentClosed()
 {
-    if (!m_mdi->subWindowList().isEmpty())
+    if (entryWindow())
         return;
     m_currentTemplateId = -1;
     m_backgroundMenuEnabled = true;

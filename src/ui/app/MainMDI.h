@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QPrinter>
 
+#include "printing/PrintEngine.h"
+
 #include <functional>
 #include <memory>
 
@@ -83,13 +85,16 @@ public:
 
     const SystemOptions &options() const { return m_options; }
     const QString &needLogin() const { return m_needLogin; }
-    bool printReady() const { return m_printReady; }
-    void setPrintReady(bool ready) { m_printReady = ready; }
-    bool popPrinterSetup() const { return m_options.popPrinterSetup; }
+    bool printReady() const { return m_engine->state().printReady; }
+    void setPrintReady(bool ready) { m_engine->state().printReady = ready; }
+    bool popPrinterSetup() const { return m_engine->state().popPrinterSetup; }
+    // The job flags, the printer, the item layer and the set-up command the
+    // entry window and design mode print through.
+    PrintEngine &printEngine() { return *m_engine; }
 
     QStringList installedPrinters() const;
     void refreshPrinterList();
-    QPrinter &currentPrinter() { return m_printer; }
+    QPrinter &currentPrinter() { return m_engine->device().printer(); }
     // The installed printer setDefaultPrinter chose, empty when none matched.
     const QString &currentPrinterName() const { return m_currentPrinterName; }
     // The printer command: refresh the list, run the set-up dialog, set or
@@ -156,11 +161,10 @@ private:
     Settings m_settings;
     SystemOptions m_options;
     QString m_needLogin;
-    bool m_printReady = false;
     int m_currentTemplateId = 0;
     int m_clockTicks = 0;
     int m_loginAttempts = 0;
-    QPrinter m_printer;
+    std::unique_ptr<PrintEngine> m_engine;
     QString m_currentPrinterName;
 
     QMdiArea *m_mdi = nullptr;

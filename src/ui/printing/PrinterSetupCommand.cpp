@@ -29,7 +29,7 @@ PrinterSetupCommand::PrinterSetupCommand(QPrinterDevice &device, QWidget *parent
 
 void PrinterSetupCommand::refreshPrinters()
 {
-    m_printers = m_device.printerNames();
+    m_printers = m_listPrinters ? m_listPrinters() : m_device.printerNames();
 }
 
 PrinterSetupHost::Outcome PrinterSetupCommand::runPrinterSetup()

@@ -30,12 +30,16 @@ public:
 
     // Replaces the QPrintDialog (tests).
     void setDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
+    // Replaces the system's printer list (tests); empty restores it.
+    using PrinterLister = std::function<QStringList()>;
+    void setPrinterLister(PrinterLister lister) { m_listPrinters = std::move(lister); }
 
 private:
     QPrinterDevice &m_device;
     QWidget *m_parent;
     QStringList m_printers;
     DialogRunner m_runDialog;
+    PrinterLister m_listPrinters;
 };
 
 } // namespace kdd::ui

@@ -1,0 +1,136 @@
+#include "EntryLookups.h"
+
+#include "storage/Database.h"
+#include "util/TextUtils.h"
+
+namespace kdd {
+
+namespace {
+
+QStringList firstColumn(const RowSet &rows)
+{
+    QStringList out;
+    for (int r = 0; r < rows.recordCount(); ++r)
+        out << rows.at(r, 0).toString();
+    return out;
+}
+
+PartyRow partyFrom(const RowSet &rows)
+{
+    PartyRow p;
+    p.name = rows.text(QStringLiteral("全称"));
+    p.province = rows.text(QStringLiteral("省"));
+    p.city = rows.text(QStringLiteral("市"));
+    p.town = rows.text(QStringLiteral("镇区"));
+    p.address = rows.text(QStringLiteral("地址"));
+    p.telephone = rows.text(QStringLiteral("电话"));
+    p.mobile = rows.text(QStringLiteral("手机"));
+    p.country = rows.text(QStringLiteral("国家"));
+    p.contact = rows.text(QStringLiteral("联系人"));
+    p.postcode = rows.text(QStringLiteral("邮编"));
+    return p;
+}
+
+} // namespace
+
+EntryLookups::EntryLookups(Database &db)
+    : m_db(db)
+{
+}
+
+EntryLookups::PartyNames EntryLookups::partyNames(bool splitByType)
+{
+    PartyNames names;
+    RowSet rows = m_db.openQuery(QStringLiteral("Select distinct 全称,单位类型 From CKPersonalInfoTable order by 全称"));
+    for (; !rows.eof(); rows.next()) {
+        const QString name = rows.text(QStringLiteral("全称"));
+        const bool sender = rows.text(QStringLiteral("单位类型")) == QStringLiteral("发件单位");
+        if (!splitByType || sender)
+            names.senders << name;
+        if (!splitByType || !sender)
+            names.receivers << name;
+    }
+    return names;
+}
+
+QStringList EntryLookups::codeList(const QString &listName, int templateId)
+{
+    return firstColumn(m_db.openQuery(
+        QStringLiteral("Select distinct DMvalue From DMTable Where DMname=? and (CheckTypeID=0 or CheckTypeID=?) "
+                       "order by DMvalue"),
+        {listName, templateId}));
+}
+
+QStringList EntryLookups::codeListAllTemplates(const QString &listName)
+{
+    return firstColumn(m_db.openQuery(QStringLiteral("Select distinct DMValue from DMTable where DMname=?"), {listName}));
+}
+
+QStringList EntryLookups::provinces()
+{
+    return firstColumn(m_db.openQuery(
+        QStringLiteral("Select distinct 一级代码 from DMTable2 where 类型='省市' order by 一级代码")));
+}
+
+QStringList EntryLookups::citiesOf(const QString &province)
+{
+    return firstColumn(m_db.openQuery(
+        QStringLiteral("Select  二级代码 from DMTable2 where 类型='省市' and rtrim(ltrim(一级代码))=? order by 一级代码"),
+        {trimBlanks(province)}));
+}
+
+std::optional<PartyRow> EntryLookups::defaultSender()
+{
+    const RowSet rows = m_db.openQuery(
+        QStringLiteral("Select * from ckPersonalInfoTable where 分组='默认寄件人' order by 排序 desc"));
+    if (rows.isEmpty())
+        return std::nullopt;
+    return partyFrom(rows);
+}
+
+std::optional<PartyRow> EntryLookups::senderByName(const QString &name)
+{
+    const RowSet rows = m_db.openQuery(
+        QStringLiteral("Select * From CKPersonalInfoTable where rtrim(ltrim(全称))=? order by 全称"), {trimBlanks(name)});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return partyFrom(rows);
+}
+
+std::optional<PartyRow> EntryLookups::receiverByName(const QString &name)
+{
+    RowSet rows = m_db.openQuery(QStringLiteral("Select * From CKPersonalInfoTable where rtrim(ltrim(全称))=?"),
+                                 {trimBlanks(name)});
+    if (rows.isEmpty())
+        return std::nullopt;
+    std::optional<PartyRow> last;
+    for (; !rows.eof(); rows.next())
+        last = partyFrom(rows);
+    return last;
+}
+
+QString EntryLookups::getContentByShortcutKey(const QString &text, const QString &table, const QString &resultField,
+                                              const QString &codeField)
+{
+    if (!text.startsWith(QLatin1Char('%')))
+        return text;
+    const QString code = trimBlanks(text.mid(1));
+    const QString realResult = m_db.realColumn(table, resultField);
+    const QString realCode = m_db.realColumn(table, codeField);
+    if (realResult.isNull() || realCode.isNull())
+        throw DbError(QStringLiteral("no such column"));
+    // LIKE wildcards typed in the code match themselves only.
+    QString pattern = code;
+    pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('%'), QLatin1String("\\%"))
+        .replace(QLatin1Char('_'), QLatin1String("\\_"));
+    const QString tableName = table;   // checked through realColumn above
+    const RowSet rows = m_db.openQuery(QStringLiteral("select %1 from %2 where %3 like ? escape '\\' order by len(%3) ASC")
+                                           .arg(realResult, tableName, realCode),
+                                       {pattern + QLatin1Char('%')});
+    if (rows.isEmpty())
+        return code;
+    return rows.text(realResult);
+}
+
+} // namespace kdd

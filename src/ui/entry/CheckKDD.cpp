@@ -1,0 +1,1104 @@
+#include "CheckKDD.h"
+
+#include "PickMark.h"
+#include "app/MainMDI.h"
+#include "app/Messages.h"
+#include "entry/AmountStyle.h"
+#include "entry/PhoneRules.h"
+#include "printing/PrintJob.h"
+#include "storage/Settings.h"
+#include "templates/BillKinds.h"
+#include "templates/TemplateStore.h"
+#include "templates/TemplateSurface.h"
+#include "ui_EntryButtons.h"
+#include "ui_EntryOptionsBar.h"
+#include "util/IniFile.h"
+#include "util/TextUtils.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace kdd::ui {
+
+namespace {
+
+const QString kEdits[] = {
+    QStringLiteral("zdHKR"), QStringLiteral("zdHKRS"), QStringLiteral("zdHKRXS"), QStringLiteral("edtFJRTown"),
+    QStringLiteral("zdHKRLXR"), QStringLiteral("zdhkrDH"), QStringLiteral("hkrHandset"), QStringLiteral("zdHKRYB"),
+    QStringLiteral("edtCountryFrom"), QStringLiteral("zdJFKHBM"), QStringLiteral("zdSKR"), QStringLiteral("zdSKRS"),
+    QStringLiteral("zdSKRXS"), QStringLiteral("edtSJRTown"), QStringLiteral("zdSKRLXR"), QStringLiteral("zdskrDH"),
+    QStringLiteral("skrHandset"), QStringLiteral("zdSKRYB"), QStringLiteral("edtCountryDest"), QStringLiteral("zdSFKHBM"),
+    QStringLiteral("zdUserCode"), QStringLiteral("zdPJBH"), QStringLiteral("edtAmount"), QStringLiteral("edtWeight"),
+    QStringLiteral("edtMoney"), QStringLiteral("zdJEDX1"), QStringLiteral("zdDef3"), QStringLiteral("zdDef4"),
+    QStringLiteral("zdDef5"), QStringLiteral("zdNian"), QStringLiteral("zdYue"), QStringLiteral("zdRi"),
+    QStringLiteral("zdTime"),
+};
+const QString kMemos[] = {QStringLiteral("zdHkrDZ"), QStringLiteral("zdSkrDZ"), QStringLiteral("zdWPNR"),
+                          QStringLiteral("zdBz")};
+const QString kDropDowns[] = {QStringLiteral("cbFromSite"), QStringLiteral("cbDestSite"), QStringLiteral("zdSign"),
+                              QStringLiteral("zdDef1"), QStringLiteral("zdDef2")};
+
+// Edits that make a saved waybill "changed"; the remarks, signature, hour,
+// stations, amount in capitals and options do not.
+const QString kChangeMarked[] = {
+    QStringLiteral("zdHKR"), QStringLiteral("zdHKRLXR"), QStringLiteral("zdHKRS"), QStringLiteral("zdHKRXS"),
+    QStringLiteral("edtFJRTown"), QStringLiteral("zdhkrDH"), QStringLiteral("hkrHandset"), QStringLiteral("zdHKRYB"),
+    QStringLiteral("zdHkrDZ"), QStringLiteral("edtCountryFrom"), QStringLiteral("zdSKR"), QStringLiteral("zdSKRLXR"),
+    QStringLiteral("zdSKRS"), QStringLiteral("zdSKRXS"), QStringLiteral("edtSJRTown"), QStringLiteral("zdskrDH"),
+    QStringLiteral("skrHandset"), QStringLiteral("zdSKRYB"), QStringLiteral("zdSkrDZ"), QStringLiteral("edtCountryDest"),
+    QStringLiteral("zdPJBH"), QStringLiteral("zdUserCode"), QStringLiteral("zdWPNR"), QStringLiteral("edtAmount"),
+    QStringLiteral("edtWeight"), QStringLiteral("edtMoney"), QStringLiteral("zdDef1"), QStringLiteral("zdDef2"),
+    QStringLiteral("zdDef3"), QStringLiteral("zdDef4"), QStringLiteral("zdDef5"), QStringLiteral("zdJFKHBM"),
+    QStringLiteral("zdSFKHBM"),
+};
+
+const QString kHelpText = QStringLiteral(
+    "第一次使用砚舟快递打印，请按以下步骤设置：\n\n"
+    "1. 在上方选择您要打印的快递单模板（顺丰、申通、圆通、EMS 等）。\n"
+    "2. 菜单“打印设置->锁定/匹配票据打印机”选择打印快递单的针式打印机。\n"
+    "3. 先用白纸试打一张，对照快递单，用“打印整体偏移调整”把整体位置调准。\n"
+    "4. 个别项目位置不准时，用“设计模式”调整该项目的打印位置、字体。\n"
+    "5. 在“收、发件人地址薄管理”中添加常用寄件人，并设为默认寄件人。\n\n"
+    "小技巧：\n"
+    "· 在收件单位中输入 % 加助记码，离开时自动填入该客户全部资料。\n"
+    "· 从淘宝、拍拍复制收货地址，用“地址串识别”一键填入收件人。\n"
+    "· “打印并保存”后自动生成一张新单，寄件人保留，直接填写下一张。\n\n"
+    "（双击本说明可关闭）");
+
+QString widgetText(const QWidget *w)
+{
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->text();
+    if (auto *m = qobject_cast<const QPlainTextEdit *>(w))
+        return m->toPlainText();
+    if (auto *c = qobject_cast<const QComboBox *>(w))
+        return c->currentText();
+    if (auto *d = qobject_cast<const QDateEdit *>(w))
+        return d->date().toString(Qt::ISODate);
+    return {};
+}
+
+void setWidgetText(QWidget *w, const QString &text)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        if (e->text() != text)
+            e->setText(text);
+    } else if (auto *m = qobject_cast<QPlainTextEdit *>(w)) {
+        if (m->toPlainText() != text)
+            m->setPlainText(text);
+    } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+        if (c->isEditable()) {
+            if (c->currentText() != text)
+                c->setEditText(text);
+        } else {
+            const int i = c->findText(text);
+            if (i >= 0)
+                c->setCurrentIndex(i);
+        }
+    } else if (auto *d = qobject_cast<QDateEdit *>(w)) {
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        if (date.isValid())
+            d->setDate(date);
+    }
+}
+
+// Replaces a list's items only when rows came back, keeping the text.
+void refill(QComboBox *box, const QStringList &items)
+{
+    if (items.isEmpty())
+        return;
+    const QString text = box->currentText();
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItems(items);
+    if (box->isEditable())
+        box->setEditText(text);
+}
+
+} // namespace
+
+TfmCheckKDD::TfmCheckKDD(Tfm_Main &main, QWidget *parent)
+    : QWidget(parent)
+    , m_main(main)
+    , m_db(main.programFolder(), QStringLiteral("TfmCheckKDD"))
+    , m_lookups(m_db)
+    , m_options(std::make_unique<Ui::EntryOptionsBar>())
+    , m_buttons(std::make_unique<Ui::EntryButtons>())
+{
+    setObjectName(QStringLiteral("TfmCheckKDD"));
+    setWindowTitle(QStringLiteral("快递单"));
+
+    m_panel = new QWidget(this);
+    m_panel->setObjectName(QStringLiteral("panelImgBg"));
+    m_picture = new QLabel(m_panel);
+    m_picture->setObjectName(QStringLiteral("bgImage"));
+    m_picture->setScaledContents(true);
+    m_picture->installEventFilter(this);
+
+    buildInputs();
+    buildPickLists();
+
+    m_optionsBar = new QFrame(m_panel);
+    m_options->setupUi(static_cast<QFrame *>(m_optionsBar));
+    m_options->cbJEDXFormat->addItems(AmountStyle::items());
+    m_options->cbJEDXFormat->setCurrentText(AmountStyle::Lowercase);
+    m_buttonPanel = new QFrame(this);
+    m_buttons->setupUi(static_cast<QFrame *>(m_buttonPanel));
+    m_buttons->btSaveCPR->hide();
+
+    m_helpPanel = new QPlainTextEdit(this);
+    m_helpPanel->setObjectName(QStringLiteral("memoHelp"));
+    m_helpPanel->setReadOnly(true);
+    m_helpPanel->setPlainText(kHelpText);
+    m_helpPanel->resize(720, 300);
+    m_helpPanel->hide();
+    m_helpPanel->viewport()->installEventFilter(this);
+
+    m_surface = std::make_unique<TemplateSurface>(this, m_panel, m_picture, m_db, main.programFolder());
+
+    connectChangeMarks();
+    connectFills();
+
+    connect(m_buttons->CheckSaves, &QPushButton::clicked, this, &TfmCheckKDD::CheckSavesClick);
+    connect(m_buttons->btSaveAs, &QPushButton::clicked, this, &TfmCheckKDD::btSaveAsClick);
+    connect(m_buttons->btNew, &QPushButton::clicked, this, &TfmCheckKDD::btNewClick);
+    connect(m_buttons->btPrintAndSave, &QPushButton::clicked, this, &TfmCheckKDD::btPrintAndSaveClick);
+    connect(m_buttons->printbutton, &QPushButton::clicked, this, &TfmCheckKDD::printbuttonClick);
+    connect(m_buttons->btAnouce, &QPushButton::clicked, this, [this] {
+        m_helpPanel->move(qMax(0, width() - m_helpPanel->width()) / 2,
+                          qMax(0, m_buttonPanel->y() - m_helpPanel->height()));
+        m_helpPanel->setVisible(m_helpPanel->isHidden());
+        m_helpPanel->raise();
+    });
+    for (QPushButton *b : {m_buttons->btSaveSKR, m_buttons->btSaveCPR, m_buttons->btPaste, m_buttons->btMultiPrintS,
+                           m_buttons->btMultiPrintF, m_buttons->btDesign, m_buttons->btOpen})
+        connect(b, &QPushButton::clicked, this, &TfmCheckKDD::notAvailable);
+    connect(m_options->btRmember, &QPushButton::clicked, this, &TfmCheckKDD::btRmemberClick);
+    connect(m_chooser, &QComboBox::currentTextChanged, this, [this] {
+        if (!m_filling)
+            zdZYYYQCChange();
+    });
+}
+
+TfmCheckKDD::~TfmCheckKDD()
+{
+    m_db.close();
+}
+
+// ---- building -------------------------------------------------------------------
+
+void TfmCheckKDD::buildInputs()
+{
+    const auto add = [this](QWidget *w, const QString &name) {
+        w->setObjectName(name);
+        w->setGeometry(0, 0, 1, 1);
+        w->hide();
+        m_controls.insert(name.toLower(), w);
+    };
+    for (const QString &name : kEdits)
+        add(new QLineEdit(m_panel), name);
+    for (const QString &name : kMemos) {
+        auto *memo = new QPlainTextEdit(m_panel);
+        memo->setLineWrapMode(name.endsWith(QLatin1String("DZ")) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+        memo->setTabChangesFocus(true);
+        add(memo, name);
+    }
+    for (const QString &name : kDropDowns) {
+        auto *combo = new QComboBox(m_panel);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        add(combo, name);
+    }
+    m_chooser = new QComboBox(m_panel);
+    add(m_chooser, QStringLiteral("zdZYYYQC"));
+    m_date = new QDateEdit(QDate::currentDate(), m_panel);
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    add(m_date, QStringLiteral("SelDate"));
+    m_senderMark = new PickMark(QStringLiteral("shpHKR"), QStringLiteral("点击选取寄件人"), m_panel);
+    add(m_senderMark, QStringLiteral("shpHKR"));
+    m_receiverMark = new PickMark(QStringLiteral("shpskr"), QStringLiteral("点击选取收件人"), m_panel);
+    add(m_receiverMark, QStringLiteral("shpskr"));
+    connect(m_senderMark, &PickMark::clicked, this, &TfmCheckKDD::notAvailable);
+    connect(m_receiverMark, &PickMark::clicked, this, &TfmCheckKDD::notAvailable);
+
+    qobject_cast<QLineEdit *>(control(QStringLiteral("zdHKR")))->setMaxLength(40);
+    auto *receiver = qobject_cast<QLineEdit *>(control(QStringLiteral("zdSKR")));
+    receiver->setMaxLength(40);
+    QFont bold = receiver->font();
+    bold.setBold(true);
+    receiver->setFont(bold);
+    receiver->setText(kReceiverPrompt);
+    for (const QString &name : {QStringLiteral("zdHKR"), QStringLiteral("zdSKR")})
+        control(name)->setToolTip(name == QLatin1String("zdHKR") ? QStringLiteral("寄方单位") : QStringLiteral("收方单位"));
+}
+
+void TfmCheckKDD::buildPickLists()
+{
+    struct Pick
+    {
+        const char *name;
+        QStringList boxes;
+    };
+    const Pick picks[] = {
+        {"cb_hKR", {QStringLiteral("zdHKR")}},
+        {"cb_SKR", {QStringLiteral("zdSKR")}},
+        {"Cb_S", {QStringLiteral("zdHKRS"), QStringLiteral("zdSKRS")}},
+        {"Cb_XS", {QStringLiteral("zdHKRXS"), QStringLiteral("zdSKRXS")}},
+        {"cbCountry", {QStringLiteral("edtCountryFrom"), QStringLiteral("edtCountryDest")}},
+        {"cb_zdWPNR", {QStringLiteral("zdWPNR")}},
+        {"cbUserCode", {QStringLiteral("zdUserCode")}},
+        {"cbBZ", {QStringLiteral("zdBz")}},
+    };
+    for (const Pick &p : picks) {
+        auto *pick = new QComboBox(m_panel);
+        pick->setObjectName(QString::fromLatin1(p.name));
+        pick->setEditable(true);
+        pick->setInsertPolicy(QComboBox::NoInsert);
+        pick->setMaxVisibleItems(35);
+        pick->hide();
+        pick->installEventFilter(this);
+        pick->lineEdit()->installEventFilter(this);
+        if (pick->objectName() == QLatin1String("cbBZ"))
+            pick->lineEdit()->setMaxLength(200);
+        for (const QString &box : p.boxes) {
+            m_pickFor.insert(control(box), pick);
+            control(box)->installEventFilter(this);
+        }
+        // While typing or picking, some pick lists write straight through.
+        connect(pick, &QComboBox::editTextChanged, this, [this, pick](const QString &text) {
+            if (!pick->isVisible())
+                return;
+            const QString name = pick->objectName();
+            if (name == QLatin1String("cb_hKR"))
+                setControlText(QStringLiteral("zdHKR"), text);
+            else if (name == QLatin1String("cb_SKR"))
+                setControlText(QStringLiteral("zdSKR"), text);
+            else if (name == QLatin1String("cb_zdWPNR"))
+                setControlText(QStringLiteral("zdWPNR"), text);
+            else if (name == QLatin1String("Cb_S") && m_dropDownTarget)
+                setWidgetText(m_dropDownTarget, text);
+        });
+    }
+}
+
+QWidget *TfmCheckKDD::control(const QString &name) const
+{
+    QWidget *w = m_controls.value(name.toLower());
+    if (w)
+        return w;
+    return TemplateSurface::findControl(const_cast<TfmCheckKDD *>(this), name);
+}
+
+void TfmCheckKDD::setControlText(const QString &name, const QString &text)
+{
+    if (QWidget *w = control(name))
+        setWidgetText(w, text);
+}
+
+void TfmCheckKDD::connectChangeMarks()
+{
+    for (const QString &name : kChangeMarked) {
+        QWidget *w = control(name);
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            connect(e, &QLineEdit::textChanged, this, &TfmCheckKDD::markChanged);
+        else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
+            connect(m, &QPlainTextEdit::textChanged, this, &TfmCheckKDD::markChanged);
+        else if (auto *c = qobject_cast<QComboBox *>(w))
+            connect(c, &QComboBox::currentTextChanged, this, &TfmCheckKDD::markChanged);
+    }
+    connect(m_date, &QDateEdit::dateChanged, this, [this] {
+        setDateBoxes();
+        markChanged();
+    });
+}
+
+void TfmCheckKDD::connectFills()
+{
+    const auto edit = [this](const char *name) { return qobject_cast<QLineEdit *>(control(QString::fromLatin1(name))); };
+    connect(edit("zdHKR"), &QLineEdit::textChanged, this, &TfmCheckKDD::zdHKRChange);
+    connect(edit("zdSKR"), &QLineEdit::textChanged, this, &TfmCheckKDD::zdSKRChange);
+    connect(edit("zdHKRS"), &QLineEdit::textChanged, this, [this, edit] { provinceChange(edit("zdHKRS")); });
+    connect(edit("zdSKRS"), &QLineEdit::textChanged, this, [this, edit] { provinceChange(edit("zdSKRS")); });
+    connect(edit("zdSKRXS"), &QLineEdit::textChanged, this, &TfmCheckKDD::receiverCityChange);
+    connect(edit("hkrHandset"), &QLineEdit::textChanged, this, &TfmCheckKDD::handsetChange);
+    connect(edit("skrHandset"), &QLineEdit::textChanged, this, &TfmCheckKDD::handsetChange);
+    for (const char *phone : {"zdhkrDH", "zdskrDH", "zdJEDX1"})
+        edit(phone)->installEventFilter(this);
+    for (const char *memo : {"zdHkrDZ", "zdSkrDZ"})
+        control(QString::fromLatin1(memo))->installEventFilter(this);
+    connect(m_options->ckHandset2Phone, &QCheckBox::toggled, this, [this, edit](bool on) {
+        const QString mobile = edit("skrHandset")->text();
+        edit("zdskrDH")->setText(PhoneRules::mergeMobile(edit("zdskrDH")->text(), mobile, on));
+    });
+    connect(m_options->ckDestSiteIsCity, &QCheckBox::toggled, this, [this](bool on) {
+        if (on && !controlText(QStringLiteral("zdSKRXS")).isEmpty())
+            receiverCityChange();
+    });
+    // The two print-only options exclude each other.
+    connect(m_options->ckPrintFJROnly, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            m_options->ckPrintSJROnly->setChecked(false);
+    });
+    connect(m_options->ckPrintSJROnly, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            m_options->ckPrintFJROnly->setChecked(false);
+    });
+    connect(m_options->cbJEDXFormat, &QComboBox::currentTextChanged, this, &TfmCheckKDD::cbJEDXFormatChange);
+}
+
+// ---- opening -----------------------------------------------------------------------
+
+void TfmCheckKDD::FormCreate()
+{
+    m_recordId = -1;
+    m_defaultTemplate = m_surface->getDefaultDHDID([this] {
+        if (QAction *a = m_main.action(QStringLiteral("nShowHiden")))
+            a->trigger();
+    });
+    m_defaultDescribe = m_surface->getDefaultNameById(m_defaultTemplate);
+    m_main.setCurrentTemplateId(m_defaultTemplate);
+    {
+        const QSignalBlocker block(m_date);
+        m_date->setDate(QDate::currentDate());
+    }
+    fillLists();
+    if (m_main.options().useDefaultSender)
+        loadDefaultSender();
+    setDateBoxes();
+    if (m_chooser->count() == 0) {
+        m_filling = true;
+        reloadTypeNameList();
+        m_surface->setCurrentTemplate(m_defaultTemplate);
+        m_surface->forgetLaidOutTemplate();
+        m_chooser->setCurrentIndex(m_chooser->findText(m_defaultDescribe));
+        m_filling = false;
+        zdZYYYQCChange();
+    }
+    if (m_defaultTemplate < 1)
+        m_defaultTemplate = m_surface->getCheckTypeIDByDescribe(m_defaultDescribe);
+    m_chooser->show();
+    m_isSaved = false;
+}
+
+void TfmCheckKDD::fillLists()
+{
+    try {
+        const auto names = m_lookups.partyNames(m_main.options().splitPartyLists);
+        refill(findChild<QComboBox *>(QStringLiteral("cb_hKR")), names.senders);
+        refill(findChild<QComboBox *>(QStringLiteral("cb_SKR")), names.receivers);
+    } catch (const DbError &) {
+    }
+    try {
+        refill(findChild<QComboBox *>(QStringLiteral("cbCountry")), m_lookups.codeList(QStringLiteral("国家"), currentTemplate()));
+        refill(findChild<QComboBox *>(QStringLiteral("cbBZ")), m_lookups.codeList(QStringLiteral("备注"), currentTemplate()));
+        refill(qobject_cast<QComboBox *>(control(QStringLiteral("cbDestSite"))),
+               m_lookups.codeList(QStringLiteral("目的站"), currentTemplate()));
+        refill(findChild<QComboBox *>(QStringLiteral("Cb_S")), m_lookups.provinces());
+        auto *sign = qobject_cast<QComboBox *>(control(QStringLiteral("zdSign")));
+        const QStringList signatures = m_lookups.codeListAllTemplates(QStringLiteral("发件人签名"));
+        refill(sign, signatures);
+        if (!signatures.isEmpty())
+            sign->setEditText(signatures.last());
+    } catch (const DbError &) {
+    }
+}
+
+void TfmCheckKDD::loadDefaultSender()
+{
+    std::optional<PartyRow> sender;
+    try {
+        sender = m_lookups.defaultSender();
+    } catch (const DbError &) {
+        return;
+    }
+    if (!sender) {
+        if (Messages::ask(QStringLiteral("系统当前还没有设置默认寄件人，现在设置吗？\n"
+                                         "如果不需要自动填入寄件人，请在系统选项中关闭\"启用默认寄件人\"选项!"),
+                          QStringLiteral("调入默认寄件人"), Messages::Icon::Question, this))
+            if (QAction *a = m_main.action(QStringLiteral("PersonalInfoManage")))
+                a->trigger();
+        return;
+    }
+    m_loadingSender = true;
+    setControlText(QStringLiteral("zdHKRS"), sender->province);
+    setControlText(QStringLiteral("zdHKRXS"), sender->city);
+    setControlText(QStringLiteral("zdHKR"), sender->name);
+    setControlText(QStringLiteral("zdHkrDZ"), sender->address);
+    setControlText(QStringLiteral("zdHKRYB"), sender->postcode);
+    setControlText(QStringLiteral("zdHKRLXR"), sender->contact);
+    setControlText(QStringLiteral("zdhkrDH"), sender->telephone);
+    setControlText(QStringLiteral("edtCountryFrom"), sender->country);
+    setControlText(QStringLiteral("hkrHandset"), sender->mobile);
+    setControlText(QStringLiteral("edtFJRTown"), sender->town);
+    applyMobileRules();
+    if (controlText(QStringLiteral("zdhkrDH")) == controlText(QStringLiteral("hkrHandset")))
+        setControlText(QStringLiteral("zdhkrDH"), QString());
+    m_loadingSender = false;
+}
+
+// ---- template -----------------------------------------------------------------------
+
+int TfmCheckKDD::currentTemplate() const
+{
+    return m_surface ? m_surface->currentTemplate() : 0;
+}
+
+QStringList TfmCheckKDD::loadTypeNameList(const QString &kind)
+{
+    return TemplateStore(m_db).loadTypeNameList(kind);
+}
+
+void TfmCheckKDD::reloadTypeNameList()
+{
+    const QString current = m_chooser->currentText();
+    const QSignalBlocker block(m_chooser);
+    m_chooser->clear();
+    m_chooser->addItems(loadTypeNameList(kWaybillKind));
+    const int i = m_chooser->findText(current);
+    m_chooser->setCurrentIndex(i);
+}
+
+void TfmCheckKDD::zdZYYYQCChange()
+{
+    m_isSaved = false;
+    m_surface->getCheckTypeIDByDescribe(m_chooser->currentText());
+    initFormType();
+    try {
+        refill(findChild<QComboBox *>(QStringLiteral("cbCountry")), m_lookups.codeList(QStringLiteral("国家"), currentTemplate()));
+        refill(findChild<QComboBox *>(QStringLiteral("cbBZ")), m_lookups.codeList(QStringLiteral("备注"), currentTemplate()));
+        refill(qobject_cast<QComboBox *>(control(QStringLiteral("cbDestSite"))),
+               m_lookups.codeList(QStringLiteral("目的站"), currentTemplate()));
+    } catch (const DbError &) {
+    }
+    setCaption(QStringLiteral("快递单（") + m_chooser->currentText() + QStringLiteral("）-ID=")
+               + QString::number(m_recordId));
+    m_main.setCurrentTemplateId(currentTemplate());
+}
+
+void TfmCheckKDD::initFormType()
+{
+    const int id = currentTemplate();
+    if (id == m_surface->laidOutTemplate())
+        return;
+    m_picture->move(0, 0);
+    m_picture->show();
+    m_surface->showTemplate(id);
+    readRememberedOptions();
+    loadCheckBaseList();
+    layoutWindow();
+    applyAddressFonts();
+}
+
+void TfmCheckKDD::relayoutControls()
+{
+    const int id = currentTemplate();
+    m_surface->forgetLaidOutTemplate();
+    m_surface->setCurrentTemplate(id);
+    initFormType();
+}
+
+void TfmCheckKDD::reloadTemplateList()
+{
+    reloadTypeNameList();
+}
+
+void TfmCheckKDD::readRememberedOptions()
+{
+    const IniFile ini(layoutIniPath(m_main.programFolder(), currentTemplate()));
+    const auto ticked = [&](const char *key) {
+        return ini.readString(QStringLiteral("config"), QString::fromLatin1(key), QStringLiteral("0")) == QLatin1String("1");
+    };
+    m_options->WantPrintRQ->setChecked(ticked("WantPrintRQ"));
+    m_options->ckDestSiteIsCity->setChecked(ticked("ckDestSiteIsCity"));
+    m_options->ckHandset2Phone->setChecked(ticked("ckHandset2Phone"));
+    m_options->ckPrintSign->setChecked(ticked("ckPrintSign"));
+    const QString style = ini.readString(QStringLiteral("config"), QStringLiteral("cbJEDXFormat"), AmountStyle::Lowercase);
+    const int i = m_options->cbJEDXFormat->findText(style);
+    if (i >= 0)
+        m_options->cbJEDXFormat->setCurrentIndex(i);
+}
+
+void TfmCheckKDD::btRmemberClick()
+{
+    QDir().mkpath(m_main.programFolder().configDir());
+    IniFile ini(layoutIniPath(m_main.programFolder(), currentTemplate()));
+    const auto flag = [](const QCheckBox *b) { return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); };
+    const bool ok = ini.writeValues(QStringLiteral("config"),
+                                    {{QStringLiteral("WantPrintRQ"), flag(m_options->WantPrintRQ)},
+                                     {QStringLiteral("ckDestSiteIsCity"), flag(m_options->ckDestSiteIsCity)},
+                                     {QStringLiteral("ckHandset2Phone"), flag(m_options->ckHandset2Phone)},
+                                     {QStringLiteral("ckPrintSign"), flag(m_options->ckPrintSign)},
+                                     {QStringLiteral("cbJEDXFormat"), m_options->cbJEDXFormat->currentText()}});
+    if (!ok) {
+        Messages::error(QStringLiteral("选项未能保存：无法写入文件 ") + ini.path(), QStringLiteral("错误"), this);
+        return;
+    }
+    Messages::inform(QStringLiteral("打印勾选及选项已记住！"), QStringLiteral("提示"), this);
+}
+
+void TfmCheckKDD::loadCheckBaseList()
+{
+    try {
+        const int id = currentTemplate();
+        refill(findChild<QComboBox *>(QStringLiteral("cb_zdWPNR")), m_lookups.codeList(QStringLiteral("物品内容"), id));
+        auto *from = qobject_cast<QComboBox *>(control(QStringLiteral("cbFromSite")));
+        const QStringList fromSites = m_lookups.codeList(QStringLiteral("始发站"), id);
+        refill(from, fromSites);
+        if (!fromSites.isEmpty())
+            from->setCurrentIndex(fromSites.size() - 1);
+        refill(findChild<QComboBox *>(QStringLiteral("cbUserCode")), m_lookups.codeList(QStringLiteral("快递帐号"), id));
+        for (const char *name : {"zdDef1", "zdDef2"}) {
+            auto *box = qobject_cast<QComboBox *>(control(QString::fromLatin1(name)));
+            const QStringList values = m_lookups.codeList(QString::fromUtf8(name == QLatin1String("zdDef1") ? "自定义1" : "自定义2"), id);
+            refill(box, values);
+            if (!values.isEmpty() && !box->isHidden())
+                box->setCurrentIndex(0);
+        }
+    } catch (const DbError &) {
+    }
+}
+
+void TfmCheckKDD::layoutWindow()
+{
+    std::optional<TemplateRow> row;
+    try {
+        row = TemplateStore(m_db).templateRow(currentTemplate());
+    } catch (const DbError &) {
+    }
+    const int w = row ? row->tWidth : 780;
+    const int h = row ? row->tHeight : 420;
+    const int barHeight = m_optionsBar->sizeHint().height();
+    m_optionsBar->setGeometry(0, h, w, barHeight);
+    m_panel->setGeometry(0, 0, w, h + barHeight);
+    const int buttonsHeight = m_buttonPanel->sizeHint().height();
+    m_buttonPanel->setGeometry(0, m_panel->height(), w, buttonsHeight);
+    setFixedSize(w, m_panel->height() + buttonsHeight + 30);
+    if (parentWidget())
+        parentWidget()->adjustSize();
+}
+
+void TfmCheckKDD::applyAddressFonts()
+{
+    for (const char *name : {"zdHkrDZ", "zdSkrDZ"}) {
+        auto *memo = qobject_cast<QPlainTextEdit *>(control(QString::fromLatin1(name)));
+        int size = 9;
+        if (memo->blockCount() >= 2)
+            size = memo->height() <= 21 ? 7 : memo->height() <= 23 ? 8 : 9;
+        QFont f = memo->font();
+        if (f.pointSize() != size) {
+            f.setPointSize(size);
+            memo->setFont(f);
+        }
+    }
+}
+
+void TfmCheckKDD::setCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+}
+
+void TfmCheckKDD::markChanged()
+{
+    if (!m_filling)
+        m_isSaved = false;
+}
+
+void TfmCheckKDD::notAvailable()
+{
+    Messages::inform(QStringLiteral("此功能暂未提供，敬请期待。"), QStringLiteral("提示"), this);
+}
+
+// ---- pick lists ----------------------------------------------------------------------
+
+void TfmCheckKDD::showPickList(QComboBox *pick, QWidget *box)
+{
+    m_pickBox = box;
+    pick->setGeometry(box->geometry());
+    {
+        const QSignalBlocker block(pick);
+        pick->setEditText(widgetText(box));
+    }
+    pick->show();
+    pick->raise();
+    pick->setFocus(Qt::OtherFocusReason);
+    pick->lineEdit()->selectAll();
+}
+
+void TfmCheckKDD::enterPickBox(QWidget *box)
+{
+    QComboBox *pick = m_pickFor.value(box);
+    if (!pick || m_options->ckListOff->isChecked() || m_filling)
+        return;
+    const QString name = pick->objectName();
+    if (name == QLatin1String("Cb_S") || name == QLatin1String("Cb_XS") || name == QLatin1String("cbCountry"))
+        m_dropDownTarget = box;
+    showPickList(pick, box);
+}
+
+void TfmCheckKDD::leavePickList(QComboBox *pick)
+{
+    if (!pick->isVisible())
+        return;
+    const QString name = pick->objectName();
+    const QString text = pick->currentText();
+    if (name == QLatin1String("cb_hKR") || name == QLatin1String("cb_SKR")) {
+        QString resolved = text;
+        try {
+            resolved = m_lookups.getContentByShortcutKey(text, QStringLiteral("CKPersonalInfoTable"),
+                                                         QStringLiteral("全称"), QStringLiteral("助记码"));
+        } catch (const DbError &) {
+            Messages::inform(QStringLiteral("简码提取错误！"), QStringLiteral("简码输入"), this);
+            resolved = text.startsWith(QLatin1Char('%')) ? trimBlanks(text.mid(1)) : text;
+        }
+        pick->hide();
+        {
+            const QSignalBlocker block(pick);
+            pick->setEditText(resolved);
+        }
+        setControlText(name == QLatin1String("cb_hKR") ? QStringLiteral("zdHKR") : QStringLiteral("zdSKR"), resolved);
+    } else if (name == QLatin1String("cbUserCode")) {
+        pick->hide();
+        setControlText(QStringLiteral("zdUserCode"), text);
+    } else if (name == QLatin1String("Cb_XS")) {
+        pick->hide();
+        if (m_dropDownTarget)
+            setWidgetText(m_dropDownTarget, text);
+    } else if (name == QLatin1String("cbCountry")) {
+        if (m_dropDownTarget)
+            setWidgetText(m_dropDownTarget, text);
+        pick->hide();
+    } else if (name == QLatin1String("cbBZ")) {
+        pick->hide();
+        setControlText(QStringLiteral("zdBz"), text);
+    } else {
+        pick->hide();
+    }
+    m_pickBox.clear();
+}
+
+bool TfmCheckKDD::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (event->type() == QEvent::FocusIn && w) {
+        const QString name = w->objectName();
+        if (m_pickFor.contains(w))
+            enterPickBox(w);
+        if (name == QLatin1String("zdhkrDH") || name == QLatin1String("zdskrDH"))
+            applyMobileRules();
+        if (name == QLatin1String("zdJEDX1"))
+            zdJEDX1Enter();
+    } else if (event->type() == QEvent::FocusOut && w) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        QComboBox *pick = qobject_cast<QComboBox *>(w);
+        if (!pick && w->parentWidget())
+            pick = qobject_cast<QComboBox *>(w->parentWidget());
+        if (pick && m_pickFor.values().contains(pick) && reason != Qt::PopupFocusReason) {
+            // Focus moving between the pick list and its own line edit is not leaving it.
+            QWidget *next = QApplication::focusWidget();
+            if (next != pick && next != pick->lineEdit())
+                leavePickList(pick);
+        }
+        if (w->objectName() == QLatin1String("zdJEDX1"))
+            zdJEDX1Exit();
+    } else if (event->type() == QEvent::MouseButtonPress && watched == m_picture) {
+        m_buttons->CheckSaves->setFocus();
+    } else if (event->type() == QEvent::MouseButtonDblClick && watched == m_helpPanel->viewport()) {
+        m_helpPanel->hide();
+        return true;
+    } else if (event->type() == QEvent::KeyRelease && w
+               && (w->objectName() == QLatin1String("zdHkrDZ") || w->objectName() == QLatin1String("zdSkrDZ"))) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Backspace || key == Qt::Key_Delete)
+            applyAddressFonts();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- fills ---------------------------------------------------------------------------
+
+void TfmCheckKDD::fillSender(const PartyRow &p)
+{
+    setControlText(QStringLiteral("zdHkrDZ"), p.address);
+    setControlText(QStringLiteral("zdHKRLXR"), p.contact);
+    setControlText(QStringLiteral("zdhkrDH"), p.telephone);
+    setControlText(QStringLiteral("edtCountryFrom"), p.country);
+    setControlText(QStringLiteral("zdHKRS"), p.province);
+    setControlText(QStringLiteral("zdHKRXS"), p.city);
+    setControlText(QStringLiteral("zdHKRYB"), p.postcode);
+    setControlText(QStringLiteral("hkrHandset"), p.mobile);
+    applyMobileRules();
+    setControlText(QStringLiteral("edtFJRTown"), p.town);
+}
+
+void TfmCheckKDD::fillReceiver(const PartyRow &p)
+{
+    setControlText(QStringLiteral("zdSkrDZ"), p.address);
+    setControlText(QStringLiteral("zdSKRLXR"), p.contact);
+    setControlText(QStringLiteral("zdskrDH"), p.telephone);
+    setControlText(QStringLiteral("edtCountryDest"), p.country);
+    setControlText(QStringLiteral("zdSKRS"), p.province);
+    setControlText(QStringLiteral("zdSKRXS"), p.city);
+    setControlText(QStringLiteral("zdSKRYB"), p.postcode);
+    setControlText(QStringLiteral("skrHandset"), p.mobile);
+    applyMobileRules();
+    const QString phone = controlText(QStringLiteral("zdskrDH"));
+    if (m_options->ckHandset2Phone->isChecked() && phone != p.mobile)
+        setControlText(QStringLiteral("zdskrDH"), PhoneRules::mergeMobile(phone, p.mobile, true));
+    setControlText(QStringLiteral("edtSJRTown"), p.town);
+}
+
+void TfmCheckKDD::zdHKRChange()
+{
+    if (m_loadingSender || m_filling)
+        return;
+    const QString name = trimBlanks(controlText(QStringLiteral("zdHKR")));
+    if (name.isEmpty())
+        return;
+    try {
+        if (const auto party = m_lookups.senderByName(name))
+            fillSender(*party);
+    } catch (const DbError &) {
+    }
+}
+
+void TfmCheckKDD::zdSKRChange()
+{
+    if (m_loadingSender || m_filling)
+        return;
+    const QString name = trimBlanks(controlText(QStringLiteral("zdSKR")));
+    if (name.isEmpty() || name == kReceiverPrompt)
+        return;
+    try {
+        if (const auto party = m_lookups.receiverByName(name))
+            fillReceiver(*party);
+    } catch (const DbError &) {
+    }
+}
+
+void TfmCheckKDD::provinceChange(QLineEdit *province)
+{
+    if (m_loadingSender)
+        return;
+    auto *cities = findChild<QComboBox *>(QStringLiteral("Cb_XS"));
+    try {
+        // The province box's own text: after a party fill the shared
+        // province list may still show another party's province.
+        const QStringList list = m_lookups.citiesOf(province->text());
+        const QSignalBlocker block(cities);
+        const QString text = cities->currentText();
+        cities->clear();
+        cities->addItems(list);
+        cities->setEditText(text);
+    } catch (const DbError &) {
+    }
+}
+
+void TfmCheckKDD::receiverCityChange()
+{
+    if (!m_options->ckDestSiteIsCity->isChecked())
+        return;
+    const QString city = controlText(QStringLiteral("zdSKRXS"));
+    if (controlText(QStringLiteral("cbDestSite")) != city)
+        setControlText(QStringLiteral("cbDestSite"), city);
+}
+
+void TfmCheckKDD::handsetChange()
+{
+    applyMobileRules();
+}
+
+void TfmCheckKDD::applyMobileRules()
+{
+    const auto rule = [this](const char *phone, const char *mobile) {
+        QWidget *mobileBox = control(QString::fromLatin1(mobile));
+        const QString result = PhoneRules::withMobileRule(controlText(QString::fromLatin1(phone)),
+                                                          controlText(QString::fromLatin1(mobile)),
+                                                          !mobileBox->isHidden());
+        setControlText(QString::fromLatin1(phone), result);
+    };
+    rule("zdhkrDH", "hkrHandset");
+    rule("zdskrDH", "skrHandset");
+}
+
+void TfmCheckKDD::setDateBoxes()
+{
+    const QDate d = m_date->date();
+    setControlText(QStringLiteral("zdNian"), d.toString(QStringLiteral("yyyy")));
+    setControlText(QStringLiteral("zdYue"), d.toString(QStringLiteral("MM")));
+    setControlText(QStringLiteral("zdRi"), d.toString(QStringLiteral("dd")));
+}
+
+void TfmCheckKDD::zdJEDX1Exit()
+{
+    auto *box = qobject_cast<QLineEdit *>(control(QStringLiteral("zdJEDX1")));
+    m_typedAmount = box->text();
+    box->setToolTip(m_typedAmount);
+    const AmountStyle style = AmountStyle::parse(m_options->cbJEDXFormat->currentText());
+    if (style.lowercase || trimBlanks(m_typedAmount).isEmpty())
+        return;
+    bool isNumber = true;
+    const QString converted = style.convert(m_typedAmount, &isNumber);
+    if (!isNumber) {
+        Messages::inform(QStringLiteral("请输入有效数字，例如：116.5。 不接受全角数字,请尽量用小键盘输入~"),
+                         QStringLiteral("提示"), this);
+        return;
+    }
+    box->setText(converted);
+}
+
+void TfmCheckKDD::zdJEDX1Enter()
+{
+    auto *box = qobject_cast<QLineEdit *>(control(QStringLiteral("zdJEDX1")));
+    if (box->text().isEmpty())
+        return;
+    box->setText(m_typedAmount);
+    box->selectAll();
+}
+
+void TfmCheckKDD::cbJEDXFormatChange()
+{
+    auto *box = qobject_cast<QLineEdit *>(control(QStringLiteral("zdJEDX1")));
+    if (m_typedAmount.isEmpty() && box->text().isEmpty())
+        return;
+    box->setText(m_typedAmount);
+    zdJEDX1Exit();
+}
+
+// ---- saving --------------------------------------------------------------------------
+
+WaybillTexts TfmCheckKDD::collectTexts() const
+{
+    WaybillTexts w;
+    for (auto it = m_controls.constBegin(); it != m_controls.constEnd(); ++it)
+        w.controls.insert(it.value()->objectName(), widgetText(it.value()));
+    w.tickedOptions = m_surface->getItemCheckTitle();
+    return w;
+}
+
+void TfmCheckKDD::restoreTexts(const WaybillTexts &w)
+{
+    for (auto it = w.controls.constBegin(); it != w.controls.constEnd(); ++it) {
+        if (it.key() == QLatin1String("zdZYYYQC"))
+            continue;
+        setControlText(it.key(), it.value());
+    }
+    m_surface->setItemCheckTitle(w.tickedOptions);
+}
+
+void TfmCheckKDD::save()
+{
+    if (m_fromHistory) {
+        if (!Messages::ask(QStringLiteral("该单据来自历史单据，历史单据不能修改！\n另存为新单据吗？"),
+                           QStringLiteral("单据保存"), Messages::Icon::Information, this))
+            return;
+        m_recordId = -1;
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        if (m_date->date().toString(Qt::ISODate) != today
+            && Messages::ask(QStringLiteral("票据的日期与当前日期不符！\n修正为当前日期吗？(修正后日期：") + today
+                                 + QStringLiteral(")"),
+                             QStringLiteral("单据保存"), Messages::Icon::Question, this))
+            m_date->setDate(QDate::currentDate());
+        m_isSaved = false;
+    }
+    const WaybillTexts texts = collectTexts();
+    if (m_isSaved)
+        return;
+    const bool update = m_recordId > 0;
+    try {
+        WaybillStore store(m_db);
+        if (update) {
+            if (store.update(m_recordId, texts) < 0)
+                return;
+        } else {
+            m_recordId = store.insert(texts);
+        }
+    } catch (const DbError &) {
+        if (!update)
+            m_recordId = -1;
+        Messages::inform(QStringLiteral("有可能是某项数据太长或含有非法字符!"), QStringLiteral("提示"), this);
+        return;
+    }
+    if (m_showSaveMessage)
+        Messages::inform(update ? QStringLiteral("快递单修改保存成功（要修改成新快递单请先点击[复制]按钮）！ ")
+                                : QStringLiteral("新快递单保存成功！ "),
+                         QStringLiteral("提示"), this);
+    m_isSaved = true;
+    m_fromHistory = false;
+    setCaption(QStringLiteral("新快递单"));
+}
+
+void TfmCheckKDD::CheckSavesClick()
+{
+    if (m_isSaved)
+        return;
+    save();
+    m_buttons->btSaveAs->setEnabled(true);
+}
+
+void TfmCheckKDD::btSaveAsClick()
+{
+    if (m_recordId == -1) {
+        Messages::inform(QStringLiteral("未保存单据不需要复制即为一张新单！"), QStringLiteral("提示"), this);
+        return;
+    }
+    m_fromHistory = false;
+    m_recordId = -1;
+    m_isSaved = false;
+    const QString caption = QStringLiteral("快递单-") + m_chooser->currentText() + QStringLiteral(" ID=")
+        + QString::number(m_recordId);
+    setCaption(caption.contains(QStringLiteral("复制")) ? caption : QStringLiteral("已复制保存过的单据为一张新单~"));
+    m_buttons->btSaveAs->setEnabled(false);
+}
+
+void TfmCheckKDD::btNewClick()
+{
+    m_recordId = -1;
+    for (const char *name : {"zdSKR", "zdSKRS", "zdSKRXS", "zdskrDH", "zdSKRLXR", "zdSKRYB", "zdSkrDZ", "skrHandset",
+                             "edtSJRTown", "edtCountryDest", "cbDestSite", "zdPJBH", "edtWeight", "edtMoney",
+                             "edtAmount", "zdWPNR", "zdBz"})
+        setControlText(QString::fromLatin1(name), QString());
+    m_isSaved = false;
+    m_fromHistory = false;
+    setCaption(QStringLiteral("新快递单-ID=-1"));
+    m_date->setDate(QDate::currentDate());
+    setDateBoxes();
+    m_buttons->btSaveAs->setEnabled(false);
+}
+
+void TfmCheckKDD::btPrintAndSaveClick()
+{
+    m_showSaveMessage = false;
+    m_buttons->printbutton->click();
+    m_buttons->CheckSaves->click();
+    setControlText(QStringLiteral("zdPJBH"), QString());
+    btSaveAsClick();
+    m_buttons->btSaveAs->setEnabled(false);
+    m_showSaveMessage = true;
+}
+
+bool TfmCheckKDD::openSavedWaybill(int recordId)
+{
+    QHash<QString, QString> row;
+    try {
+        row = WaybillStore(m_db).load(recordId);
+    } catch (const DbError &) {
+        return false;
+    }
+    if (row.isEmpty())
+        return false;
+    const WaybillTexts texts = WaybillStore::opened(row);
+    // The template first: its tick boxes must exist before they are ticked.
+    const QString title = texts.text(QStringLiteral("zdZYYYQC"));
+    m_filling = true;
+    if (m_chooser->findText(title) < 0)
+        m_chooser->addItem(title);
+    m_chooser->setCurrentIndex(m_chooser->findText(title));
+    m_filling = false;
+    zdZYYYQCChange();
+    m_filling = true;
+    restoreTexts(texts);
+    setDateBoxes();
+    m_filling = false;
+    m_recordId = recordId;
+    m_fromHistory = true;
+    m_isSaved = true;
+    m_buttons->btSaveAs->setEnabled(true);
+    return true;
+}
+
+// ---- printing -------------------------------------------------------------------------
+
+void TfmCheckKDD::printbuttonClick()
+{
+    m_buttons->printbutton->setEnabled(false);
+    std::unique_ptr<PrintJob> job = m_main.printEngine().makeJob(m_db, *this);
+    job->PrintPrepare();
+    job->PrinterTransBegin();
+    job->SendCheckToPrinter();
+    job->PrinterTransEnd();
+    m_buttons->printbutton->setEnabled(true);
+}
+
+void TfmCheckKDD::pressSinglePrint()
+{
+    m_buttons->printbutton->click();
+}
+
+void TfmCheckKDD::pressBatchPrint()
+{
+    m_buttons->btMultiPrintS->click();
+}
+
+void TfmCheckKDD::pressCopiesPrint()
+{
+    m_buttons->btMultiPrintF->click();
+}
+
+int TfmCheckKDD::currentTemplateId() const
+{
+    return currentTemplate();
+}
+
+QString TfmCheckKDD::templateChooserText() const
+{
+    return m_chooser->currentText();
+}
+
+void TfmCheckKDD::revealTemplateChooser()
+{
+    m_chooser->show();
+    m_chooser->raise();
+}
+
+QString TfmCheckKDD::controlText(const QString &controlName) const
+{
+    const QWidget *w = control(controlName);
+    return w ? widgetText(w) : QString();
+}
+
+bool TfmCheckKDD::controlVisible(const QString &controlName) const
+{
+    const QWidget *w = control(controlName);
+    return w && !w->isHidden();
+}
+
+bool TfmCheckKDD::optionTicked(PrintOption option) const
+{
+    switch (option) {
+    case PrintOption::SenderOnly: return m_options->ckPrintFJROnly->isChecked();
+    case PrintOption::ReceiverOnly: return m_options->ckPrintSJROnly->isChecked();
+    case PrintOption::PrintSign: return m_options->ckPrintSign->isChecked();
+    case PrintOption::PrintDate: return m_options->WantPrintRQ->isChecked();
+    }
+    return false;
+}
+
+QList<int> TfmCheckKDD::tickedOptions() const
+{
+    QList<int> out;
+    const QList<QCheckBox *> boxes = m_surface->tickBoxes();
+    for (int i = 0; i < boxes.size(); ++i)
+        if (boxes.at(i) && boxes.at(i)->isChecked())
+            out << i;
+    return out;
+}
+
+void TfmCheckKDD::closeEvent(QCloseEvent *event)
+{
+    m_db.close();
+    m_main.setCurrentTemplateId(-1);
+    event->accept();
+}
+
+} // namespace kdd::ui

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "app/EntryDocument.h"
+#include "entry/EntryLookups.h"
+#include "entry/WaybillStore.h"
+#include "printing/WaybillSource.h"
+#include "storage/Database.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace Ui {
+class EntryOptionsBar;
+class EntryButtons;
+}
+
+namespace kdd::ui {
+
+class PickMark;
+class TemplateSurface;
+class Tfm_Main;
+
+// The waybill entry window: the picture of the courier's form with the input
+// boxes laid over it where the paper has its fields, the options bar and the
+// buttons. The main window's only document window.
+class TfmCheckKDD : public QWidget, public EntryDocument, public WaybillSource
+{
+    Q_OBJECT
+
+public:
+    explicit TfmCheckKDD(Tfm_Main &main, QWidget *parent = nullptr);
+    ~TfmCheckKDD() override;
+
+    // Opening (lists, default sender, dates, default template).
+    void FormCreate();
+
+    // ---- state
+    int currentTemplate() const;
+    int recordId() const { return m_recordId; }
+    bool fromHistory() const { return m_fromHistory; }
+    bool isSaved() const { return m_isSaved; }
+
+    // ---- template
+    void initFormType();
+    void loadCheckBaseList();
+    void reloadTypeNameList();
+    QStringList loadTypeNameList(const QString &kind);
+    void zdZYYYQCChange();
+    void btRmemberClick();
+
+    // ---- saving
+    void save();
+    void CheckSavesClick();
+    void btSaveAsClick();
+    void btNewClick();
+    void btPrintAndSaveClick();
+    // Fills the window from a saved row (the history window opens one).
+    bool openSavedWaybill(int recordId);
+
+    // ---- printing
+    void printbuttonClick();
+
+    // ---- fills
+    void fillSender(const PartyRow &party);
+    void fillReceiver(const PartyRow &party);
+    void applyMobileRules();
+    void setDateBoxes();
+
+    // EntryDocument
+    void pressSinglePrint() override;
+    void pressBatchPrint() override;
+    void pressCopiesPrint() override;
+    void reloadTemplateList() override;
+    void relayoutControls() override;
+
+    // WaybillSource
+    int currentTemplateId() const override;
+    QString templateChooserText() const override;
+    void revealTemplateChooser() override;
+    QString controlText(const QString &controlName) const override;
+    bool controlVisible(const QString &controlName) const override;
+    bool optionTicked(PrintOption option) const override;
+    QList<int> tickedOptions() const override;
+
+    // The control of that name (any letter case), null without one.
+    QWidget *control(const QString &name) const;
+    void setControlText(const QString &name, const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildInputs();
+    void buildPickLists();
+    void connectChangeMarks();
+    void connectFills();
+    void layoutWindow();
+    void applyAddressFonts();
+    void readRememberedOptions();
+    void fillLists();
+    void loadDefaultSender();
+    WaybillTexts collectTexts() const;
+    void restoreTexts(const WaybillTexts &w);
+    void setCaption(const QString &caption);
+    void markChanged();
+    void notAvailable();
+
+    // pick lists
+    void enterPickBox(QWidget *box);
+    void leavePickList(QComboBox *pick);
+    void showPickList(QComboBox *pick, QWidget *box);
+
+    void zdHKRChange();
+    void zdSKRChange();
+    void provinceChange(QLineEdit *province);
+    void receiverCityChange();
+    void handsetChange();
+    void zdJEDX1Exit();
+    void zdJEDX1Enter();
+    void cbJEDXFormatChange();
+
+    Tfm_Main &m_main;
+    Database m_db;
+    EntryLookups m_lookups;
+    std::unique_ptr<TemplateSurface> m_surface;
+    std::unique_ptr<Ui::EntryOptionsBar> m_options;
+    std::unique_ptr<Ui::EntryButtons> m_buttons;
+    QWidget *m_optionsBar = nullptr;
+    QWidget *m_buttonPanel = nullptr;
+
+    QWidget *m_panel = nullptr;        // panelImgBg
+    QLabel *m_picture = nullptr;       // bgImage
+    QComboBox *m_chooser = nullptr;    // zdZYYYQC
+    QDateEdit *m_date = nullptr;       // SelDate
+    PickMark *m_senderMark = nullptr;  // shpHKR
+    PickMark *m_receiverMark = nullptr;// shpskr
+    QPlainTextEdit *m_helpPanel = nullptr;
+    QHash<QString, QWidget *> m_controls;          // by lower-case name
+    QHash<QWidget *, QComboBox *> m_pickFor;        // box → its pick list
+    QPointer<QWidget> m_dropDownTarget;
+    QPointer<QWidget> m_pickBox;                    // the box the shown pick list serves
+
+    int m_defaultTemplate = 0;
+    QString m_defaultDescribe;
+    int m_recordId = -1;
+    bool m_fromHistory = false;
+    bool m_isSaved = false;
+    bool m_loadingSender = false;
+    bool m_showSaveMessage = true;
+    bool m_filling = false;            // restoring a saved waybill
+    QString m_typedAmount;             // the number behind zdJEDX1's capitals
+};
+
+} // namespace kdd::ui
