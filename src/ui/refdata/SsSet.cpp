@@ -20,6 +20,7 @@ TfrmSsSet::TfrmSsSet(const ProgramFolder &folder, QWidget *parent)
 {
     ui->setupUi(this);
     ui->pnlInput->hide();
+    ui->lstS->viewport()->installEventFilter(this);
     connect(ui->CoS, &QComboBox::activated, this, &TfrmSsSet::CoSChange);
     connect(ui->lstS, &QListWidget::itemClicked, this, &TfrmSsSet::lstSClick);
     connect(ui->btAdd, &QPushButton::clicked, this, &TfrmSsSet::btAddClick);
@@ -42,10 +43,11 @@ void TfrmSsSet::showEvent(QShowEvent *event)
         FormShow();
 }
 
-void TfrmSsSet::resizeEvent(QResizeEvent *event)
+bool TfrmSsSet::eventFilter(QObject *watched, QEvent *event)
 {
-    QDialog::resizeEvent(event);
-    fitCityColumns();
+    if (watched == ui->lstS->viewport() && event->type() == QEvent::Resize)
+        fitCityColumns();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmSsSet::fitCityColumns()
