@@ -531,6 +531,29 @@ private slots:
         QVERIFY(!itemsOf(names).contains("A'1"));
     }
 
+    // A failing statement closes the connection and shows nothing.
+    void databaseErrorsShowNothing()
+    {
+        test::TempProgramFolder tmp;
+        test::MessageRecorder messages;
+        CodeListWindow d(tmp.folder(), 1401);
+        TfrmCom com(tmp.folder());
+        {
+            Database db(tmp.folder(), "setup");
+            db.execCommand("drop table DMTable");
+            db.execCommand("drop table coins");
+        }
+        d.newValue->setText("x");
+        click(d.w, "btAdd");
+        child<QLineEdit>(com, "ed_bz")->setText("Peso");
+        child<QLineEdit>(com, "ed_jm")->setText("MXN");
+        click(com, "btAdd");
+        click(com, "btReset");
+        Tfm_Main main(tmp.folder(), false);
+        QCOMPARE(main.getMoneyCodeByName(QStringLiteral("人民币")), QString());
+        QVERIFY(messages.messages.isEmpty());
+    }
+
     // ---- the main window --------------------------------------------------------
 
     void mainWindowOpensTheWindows()
