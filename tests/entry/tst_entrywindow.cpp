@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -307,6 +308,41 @@ private slots:
         f.entry->control("skrHandset")->hide();
         f.set("zdSKR", QStringLiteral("只有手机"));
         QCOMPARE(f.text("zdskrDH"), QStringLiteral("13900000000"));
+    }
+
+    // Prints through the real print path into a PDF and reads the texts back.
+    void printsWhatTheOptionsAsk()
+    {
+        Fixture f;
+        Tfm_Main::setPrinterLister([] { return QStringList{"PDF"}; });
+        f.main->refreshPrinterList();
+        const auto printToText = [&](const QString &name) {
+            const QString pdf = f.tmp.path(name + ".pdf");
+            f.main->printEngine().device().setOutputPdfFile(pdf);
+            f.click("printbutton");
+            QProcess p;
+            p.start("pdftotext", {"-layout", pdf, "-"});
+            p.waitForFinished(20000);
+            // Some CJK fonts map glyphs to radical code points (⽅ for 方).
+            return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        };
+        f.set("zdHKR", QStringLiteral("寄方甲公司"));
+        f.set("zdPJBH", "SF0001");
+        QString text = printToText("prompt");
+        QVERIFY2(text.contains(QStringLiteral("寄方甲公司")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("单击我")));           // the prompt never prints
+        QVERIFY(!text.contains("SF0001"));                           // nor the pre-printed number
+
+        f.set("zdSKR", QStringLiteral("收方乙公司"));
+        f.set("zdSKRLXR", QStringLiteral("王五"));
+        f.entry->control("zdSKRLXR")->hide();                      // hidden boxes do not print
+        f.child<QCheckBox>("ckPrintSJROnly")->setChecked(true);
+        text = printToText("receiver");
+        QVERIFY(text.contains(QStringLiteral("收方乙公司")));
+        QVERIFY(!text.contains(QStringLiteral("寄方甲公司")));
+        QVERIFY(!text.contains(QStringLiteral("王五")));
+        QVERIFY(f.child<QPushButton>("printbutton")->isEnabled());
+        QVERIFY(!f.main->printReady());
     }
 
     void defaultSenderAndDates()
