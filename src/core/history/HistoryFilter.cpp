@@ -1,0 +1,92 @@
+#include "HistoryFilter.h"
+
+#include "util/TextUtils.h"
+
+namespace kdd {
+
+QString containsPattern(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('%'), QLatin1String("\\%"))
+        .replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+namespace {
+
+void addParty(HistoryConditions &c, const QString &text, bool exact, const char *company, const char *contact)
+{
+    const QString co = QString::fromUtf8(company);
+    const QString ct = QString::fromUtf8(contact);
+    if (exact) {
+        c.sql += QStringLiteral("and (%1=? or %2=?) ").arg(co, ct);
+        c.params << text << text;
+    } else {
+        c.sql += QStringLiteral("and (%1 like ? escape '\\' or %2 like ? escape '\\') ").arg(co, ct);
+        c.params << containsPattern(text) << containsPattern(text);
+    }
+}
+
+void addText(HistoryConditions &c, const QString &column, const QString &text, bool exact)
+{
+    if (exact) {
+        c.sql += QStringLiteral("and %1=? ").arg(column);
+        c.params << text;
+    } else {
+        c.sql += QStringLiteral("and %1 like ? escape '\\' ").arg(column);
+        c.params << containsPattern(text);
+    }
+}
+
+} // namespace
+
+HistoryConditions buildHistoryConditions(const HistoryFilter &filter)
+{
+    HistoryConditions c;
+    const QString number = trimBlanks(filter.number);
+    if (!number.isEmpty())
+        addText(c, QStringLiteral("快递单号"), number, filter.exact);
+
+    bool checking = true;
+    if (filter.sender) {
+        const QString t = trimBlanks(*filter.sender);
+        if (t.isEmpty()) {
+            c.problem = HistoryConditions::Problem::EmptySender;
+            checking = false;
+        } else {
+            addParty(c, t, filter.exact, "寄件单位", "寄件联系人");
+        }
+    }
+    if (checking && filter.receiver) {
+        const QString t = trimBlanks(*filter.receiver);
+        if (t.isEmpty()) {
+            c.problem = HistoryConditions::Problem::EmptyReceiver;
+            checking = false;
+        } else {
+            addParty(c, t, filter.exact, "收件单位", "收件联系人");
+        }
+    }
+    if (checking && filter.dateFrom && filter.dateTo) {
+        if (*filter.dateTo < *filter.dateFrom) {
+            c.problem = HistoryConditions::Problem::ReversedDates;
+        } else {
+            // Stored dates are ISO text, so text order is date order and the
+            // index serves; "< next day" also keeps a stored time of day.
+            c.sql += QStringLiteral("and 寄件日期>=? and 寄件日期<? ");
+            c.params << filter.dateFrom->toString(Qt::ISODate) << filter.dateTo->addDays(1).toString(Qt::ISODate);
+        }
+    }
+
+    const QString goods = trimBlanks(filter.goods);
+    if (!goods.isEmpty())
+        addText(c, QStringLiteral("物品内容"), goods, filter.exact);
+    const QString title = trimBlanks(filter.title);
+    if (!title.isEmpty()) {
+        c.sql += QStringLiteral("and 票据标题=? ");
+        c.params << title;
+    }
+    return c;
+}
+
+} // namespace kdd

@@ -1,0 +1,160 @@
+#include "HistorySearch.h"
+
+#include "storage/Database.h"
+#include "util/TextUtils.h"
+
+#include <QSqlError>
+
+namespace kdd {
+
+const QString HistorySearch::Table = QStringLiteral("dataKDDTable");
+const QString HistorySearch::NumberColumn = QStringLiteral("流水号");
+
+HistorySearch::HistorySearch(Database &db)
+    : m_db(db)
+{
+}
+
+const QStringList &HistorySearch::briefColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("流水号"),   QStringLiteral("快递单号"), QStringLiteral("寄件日期"),   QStringLiteral("对方已签收"),
+        QStringLiteral("收件单位"), QStringLiteral("收件省"),   QStringLiteral("收件市县"),   QStringLiteral("收件联系人"),
+        QStringLiteral("收件电话"), QStringLiteral("物品内容")};
+    return columns;
+}
+
+QString HistorySearch::directionForSearch(const QString &)
+{
+    return QStringLiteral(" DESC");
+}
+
+QString HistorySearch::directionForAll(const QString &current)
+{
+    return current == QLatin1String(" DESC") ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+}
+
+QString HistorySearch::sortColumn(const QString &requested)
+{
+    if (trimBlanks(requested).isEmpty())
+        return NumberColumn;
+    const QString real = m_db.realColumn(Table, requested);
+    return real.isNull() ? NumberColumn : real;
+}
+
+HistorySearch::Statement HistorySearch::listing(bool brief, const HistoryConditions &conditions,
+                                                const QString &sortColumn, const QString &direction)
+{
+    Statement s;
+    s.sql = brief ? QStringLiteral("SELECT ") + briefColumns().join(QLatin1Char(',')) + QStringLiteral(" FROM dataKDDTable ")
+                  : QStringLiteral("SELECT  * FROM dataKDDTable ");
+    if (!conditions.isEmpty()) {
+        s.sql += QStringLiteral(" where 1=1 ") + conditions.sql;
+        s.params = conditions.params;
+    }
+    // The column is checked again here: callers may pass what a grid header said.
+    const QString dir = direction == QLatin1String(" ASC") ? direction : QStringLiteral(" DESC");
+    s.sql += QStringLiteral(" order by ") + this->sortColumn(sortColumn) + dir;
+    return s;
+}
+
+QSqlQuery HistorySearch::prepare(const Statement &statement, bool forwardOnly)
+{
+    QSqlQuery q(m_db.connection());
+    q.setForwardOnly(forwardOnly);
+    if (!q.prepare(statement.sql))
+        throw DbError(q.lastError().text() + QStringLiteral(" [") + statement.sql + QLatin1Char(']'));
+    for (const QVariant &p : statement.params)
+        q.addBindValue(p);
+    if (!q.exec())
+        throw DbError(q.lastError().text() + QStringLiteral(" [") + statement.sql + QLatin1Char(']'));
+    return q;
+}
+
+QSqlQuery HistorySearch::open(const Statement &statement)
+{
+    return prepare(statement, false);
+}
+
+QSqlQuery HistorySearch::openForwardOnly(const Statement &statement)
+{
+    return prepare(statement, true);
+}
+
+int HistorySearch::count(const HistoryConditions &conditions)
+{
+    return m_db.scalar(QStringLiteral("select count(*) from dataKDDTable where 1=1 ") + conditions.sql,
+                       conditions.params)
+        .toInt();
+}
+
+std::optional<double> HistorySearch::feeTotal(const HistoryConditions &conditions)
+{
+    const QVariant sum = m_db.scalar(
+        QStringLiteral("Select sum(val(总费用)) as SumMoney from DataKDDTable WHERE 总费用 Is Not Null AND "
+                       "trim(总费用)<>'' ")
+            + conditions.sql,
+        conditions.params);
+    if (!sum.isValid() || sum.isNull())
+        return std::nullopt;
+    return sum.toDouble();
+}
+
+QString HistorySearch::feeTotalText(std::optional<double> total)
+{
+    // Fifteen significant digits, as a sum of money reads: 0.1 + 0.2 is 0.3.
+    return total ? QString::number(*total, 'g', 15) : QString();
+}
+
+QStringList HistorySearch::distinct(const QString &column)
+{
+    QStringList out;
+    const RowSet rows = m_db.openQuery(QStringLiteral("Select distinct %1 From dataKDDTable").arg(column));
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        const QString v = rows.at(r, 0).toString();
+        if (!trimBlanks(v).isEmpty())
+            out << v;
+    }
+    return out;
+}
+
+QStringList HistorySearch::distinctGoods()
+{
+    return distinct(QStringLiteral("物品内容"));
+}
+
+QStringList HistorySearch::distinctTitles()
+{
+    return distinct(QStringLiteral("票据标题"));
+}
+
+int HistorySearch::deleteWaybill(int recordId)
+{
+    return m_db.execCommand(QStringLiteral("delete from dataKDDTable where 流水号=?"), {recordId});
+}
+
+int HistorySearch::clearAll()
+{
+    return m_db.execCommand(QStringLiteral("delete from dataKDDTable"));
+}
+
+int HistorySearch::updateFields(int recordId, const QHash<QString, QVariant> &values)
+{
+    if (values.isEmpty())
+        return 0;
+    QStringList sets;
+    QVariantList params;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const QString real = m_db.realColumn(Table, it.key());
+        if (real.isNull() || real == NumberColumn)
+            throw DbError(QStringLiteral("不能修改的列：%1").arg(it.key()));
+        sets << real + QStringLiteral("=?");
+        params << it.value();
+    }
+    params << recordId;
+    return m_db.execCommand(QStringLiteral("update dataKDDTable set ") + sets.join(QLatin1Char(','))
+                                + QStringLiteral(" where 流水号=?"),
+                            params);
+}
+
+} // namespace kdd

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "history/HistoryFilter.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+namespace kdd {
+
+class Database;
+
+// The statements of the waybill history: listing saved waybills by a
+// filter, counting them, totalling their fees, the pick lists, deleting and
+// changing rows. Values are bound parameters; column names from outside are
+// checked against the table. Throws DbError.
+class HistorySearch
+{
+public:
+    static const QString Table;
+    static const QString NumberColumn;   // 流水号
+
+    explicit HistorySearch(Database &db);
+
+    // The brief column list, in display order.
+    static const QStringList &briefColumns();
+
+    // Sort direction for the next "查 询" (always descending) and the next
+    // "全 部" (alternating), from the current one (" ASC", " DESC" or "").
+    static QString directionForSearch(const QString &current);
+    static QString directionForAll(const QString &current);
+
+    // The column to order by: the requested one in its real spelling when
+    // the table has it, otherwise 流水号.
+    QString sortColumn(const QString &requested);
+
+    struct Statement
+    {
+        QString sql;
+        QVariantList params;
+    };
+    // The listing; conditions empty means every row.
+    Statement listing(bool brief, const HistoryConditions &conditions, const QString &sortColumn,
+                      const QString &direction);
+    // Runs a listing for a grid model: scrollable, rows fetched as shown.
+    QSqlQuery open(const Statement &statement);
+    // Runs a listing to be read once from start to end (export).
+    QSqlQuery openForwardOnly(const Statement &statement);
+
+    int count(const HistoryConditions &conditions);
+    // Sum of the fees of the matching rows that have one; none when no
+    // matching row has a fee.
+    std::optional<double> feeTotal(const HistoryConditions &conditions);
+    // The total as the fee label shows it after "金额汇总:￥".
+    static QString feeTotalText(std::optional<double> total);
+
+    // The different goods and template titles stored, blanks left out.
+    QStringList distinctGoods();
+    QStringList distinctTitles();
+
+    int deleteWaybill(int recordId);
+    int clearAll();
+    // Writes changed fields of one row; every column name is checked.
+    int updateFields(int recordId, const QHash<QString, QVariant> &values);
+
+private:
+    QStringList distinct(const QString &column);
+    QSqlQuery prepare(const Statement &statement, bool forwardOnly);
+
+    Database &m_db;
+};
+
+} // namespace kdd
