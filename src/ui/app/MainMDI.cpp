@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "ModifyPassword.h"
 #include "SidePanel.h"
+#include "history/Search_KDD.h"
 #include "refdata/Com.h"
 #include "refdata/Currencies.h"
 #include "refdata/DMConfig.h"
@@ -698,7 +699,10 @@ void Tfm_Main::buildMenus()
                {QStringLiteral("销售单"), QStringLiteral("出货单")});
 
     QMenu *history = top(QStringLiteral("历史单管理(&S)"));
-    addCommand(history, QStringLiteral("mKDDSearch"), QStringLiteral("历史快递单管理"), [this] { notAvailable(); });
+    addCommand(history, QStringLiteral("mKDDSearch"), QStringLiteral("历史快递单管理"), [this] {
+        TfmSearch_KDD window(*this, this);
+        window.exec();
+    });
     history->addSeparator();
     for (const QString &caption : {QStringLiteral("进帐单管理(&J) "), QStringLiteral("支票管理(&Z)"),
                                    QStringLiteral("电汇单管理(&D)"), QStringLiteral("贷记凭证管理(P)"),

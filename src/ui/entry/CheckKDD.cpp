@@ -181,8 +181,10 @@ TfmCheckKDD::TfmCheckKDD(Tfm_Main &main, QWidget *parent)
         m_helpPanel->raise();
     });
     for (QPushButton *b : {m_buttons->btSaveSKR, m_buttons->btSaveCPR, m_buttons->btPaste, m_buttons->btMultiPrintS,
-                           m_buttons->btMultiPrintF, m_buttons->btDesign, m_buttons->btOpen})
+                           m_buttons->btMultiPrintF, m_buttons->btDesign})
         connect(b, &QPushButton::clicked, this, &TfmCheckKDD::notAvailable);
+    connect(m_buttons->btOpen, &QPushButton::clicked, this,
+            [this] { m_main.action(QStringLiteral("mKDDSearch"))->trigger(); });
     connect(m_options->btRmember, &QPushButton::clicked, this, &TfmCheckKDD::btRmemberClick);
     connect(m_chooser, &QComboBox::currentTextChanged, this, [this] {
         if (!m_filling)
