@@ -112,7 +112,7 @@ bool XlsxWriter::begin(const QString &sheetName, const QString &title)
     m_book->bold = workbook_add_format(m_book->workbook);
     format_set_bold(m_book->bold);
     m_book->text = workbook_add_format(m_book->workbook);
-    format_set_num_format(m_book->text, "@");
+    format_set_num_format_index(m_book->text, 49);   // the built-in text format "@"
     if (!title.isEmpty()) {
         m_book->title = title.toUtf8();
         lxw_doc_properties props{};

@@ -1,0 +1,193 @@
+// The history statements on a real database: conditions, matching, dates,
+// fee totals, sort column checking and changes written with bound values.
+#include "TestSupport.h"
+#include "history/HistoryFilter.h"
+#include "history/HistorySearch.h"
+#include "storage/Database.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace kdd;
+
+namespace {
+
+struct Row
+{
+    QString sender, senderContact, receiver, receiverContact, date, goods, fee, number;
+};
+
+void insert(Database &db, const Row &r)
+{
+    db.execCommand("insert into dataKDDTable (寄件单位, 寄件联系人, 收件单位, 收件联系人, 寄件日期, 物品内容, 总费用, 快递单号, "
+                   "票据标题) values (?,?,?,?,?,?,?,?,'顺丰速运')",
+                   {r.sender, r.senderContact, r.receiver, r.receiverContact, r.date, r.goods,
+                    r.fee.isNull() ? QVariant() : QVariant(r.fee), r.number});
+}
+
+// The 寄件单位 of the rows a filter lists, in listing order.
+QStringList senders(Database &db, const HistoryFilter &f)
+{
+    HistorySearch search(db);
+    const HistoryConditions c = buildHistoryConditions(f);
+    QSqlQuery q = search.openForwardOnly(search.listing(false, c, {}, " ASC"));
+    QStringList out;
+    while (q.next())
+        out << q.value("寄件单位").toString();
+    return out;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(HistoryFilter)
+
+class TestHistorySearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void conditionsStopAtTheFirstProblem_data()
+    {
+        QTest::addColumn<HistoryFilter>("filter");
+        QTest::addColumn<int>("problem");
+        HistoryFilter emptySender;
+        emptySender.sender = "  ";
+        emptySender.receiver = "";
+        QTest::newRow("empty sender first") << emptySender << int(HistoryConditions::Problem::EmptySender);
+        HistoryFilter emptyReceiver;
+        emptyReceiver.sender = "甲";
+        emptyReceiver.receiver = " ";
+        emptyReceiver.dateFrom = QDate(2024, 3, 5);
+        emptyReceiver.dateTo = QDate(2024, 3, 1);
+        QTest::newRow("empty receiver before dates") << emptyReceiver << int(HistoryConditions::Problem::EmptyReceiver);
+        HistoryFilter reversed;
+        reversed.dateFrom = QDate(2024, 3, 5);
+        reversed.dateTo = QDate(2024, 3, 4);
+        QTest::newRow("reversed dates") << reversed << int(HistoryConditions::Problem::ReversedDates);
+        HistoryFilter sameDay;
+        sameDay.dateFrom = sameDay.dateTo = QDate(2024, 3, 5);
+        QTest::newRow("one day") << sameDay << int(HistoryConditions::Problem::None);
+    }
+    void conditionsStopAtTheFirstProblem()
+    {
+        QFETCH(HistoryFilter, filter);
+        QFETCH(int, problem);
+        QCOMPARE(int(buildHistoryConditions(filter).problem), problem);
+    }
+
+    void matchingPartialExactDatesAndQuotes()
+    {
+        test::TempProgramFolder tmp;
+        Database db(tmp.folder(), "t");
+        insert(db, {"华南贸易", "张三", "O'Neil 商行", "李四", "2023-12-29", "书", "1", "SF001"});
+        insert(db, {"北京公司", "华南老王", "收2", "王五", "2023-12-31", "书籍", "2", "SF002"});
+        insert(db, {"华南", "赵六", "收3", "钱七", "2024-01-02", "衣服", "3", "YT100"});
+        insert(db, {"上海100%公司", "孙八", "收4", "周九", "2024-01-03", "书", "4", "SF0022"});
+
+        HistoryFilter f;
+        f.sender = "华南";
+        QCOMPARE(senders(db, f), QStringList({"华南贸易", "北京公司", "华南"}));   // company or contact, anywhere
+        f.exact = true;
+        QCOMPARE(senders(db, f), QStringList({"华南"}));                           // the whole stored text
+
+        HistoryFilter quote;
+        quote.receiver = "O'Neil";
+        QCOMPARE(senders(db, quote), QStringList({"华南贸易"}));
+        quote.receiver = "O'Neil 商行";
+        quote.exact = true;
+        QCOMPARE(senders(db, quote), QStringList({"华南贸易"}));
+
+        HistoryFilter percent;   // a typed % is a character, not a wildcard
+        percent.sender = "0%公";
+        QCOMPARE(senders(db, percent), QStringList({"上海100%公司"}));
+        percent.sender = "%";
+        QCOMPARE(senders(db, percent), QStringList({"上海100%公司"}));
+
+        HistoryFilter number;
+        number.number = "SF002";
+        QCOMPARE(senders(db, number), QStringList({"北京公司", "上海100%公司"}));
+        number.exact = true;
+        QCOMPARE(senders(db, number), QStringList({"北京公司"}));
+
+        HistoryFilter goods;
+        goods.goods = "书";
+        QCOMPARE(senders(db, goods).size(), 3);
+        goods.exact = true;
+        QCOMPARE(senders(db, goods).size(), 2);
+
+        // Across a year end, both ends included.
+        HistoryFilter dates;
+        dates.dateFrom = QDate(2023, 12, 30);
+        dates.dateTo = QDate(2024, 1, 2);
+        QCOMPARE(senders(db, dates), QStringList({"北京公司", "华南"}));
+        HistoryFilter oneDay;
+        oneDay.dateFrom = oneDay.dateTo = QDate(2024, 1, 3);
+        QCOMPARE(senders(db, oneDay), QStringList({"上海100%公司"}));
+
+        HistoryFilter titled;
+        titled.title = "顺丰";   // the template is always matched exactly
+        QCOMPARE(senders(db, titled), QStringList());
+        titled.title = "顺丰速运";
+        QCOMPARE(senders(db, titled).size(), 4);
+
+        HistorySearch search(db);
+        QCOMPARE(search.count(buildHistoryConditions(f)), 1);
+        QCOMPARE(search.count({}), 4);
+    }
+
+    void feeTotalIgnoresEmptyFees()
+    {
+        test::TempProgramFolder tmp;
+        Database db(tmp.folder(), "t");
+        HistorySearch search(db);
+        QCOMPARE(HistorySearch::feeTotalText(search.feeTotal({})), QString());   // no row has a fee
+        insert(db, {"甲", "", "", "", "2024-01-01", "", "12.5", ""});
+        insert(db, {"乙", "", "", "", "2024-01-01", "", "7", ""});
+        insert(db, {"丙", "", "", "", "2024-01-01", "", "", ""});
+        insert(db, {"丁", "", "", "", "2024-01-01", "", "  ", ""});
+        insert(db, {"戊", "", "", "", "2024-01-01", "", QString(), ""});
+        QCOMPARE(HistorySearch::feeTotalText(search.feeTotal({})), QStringLiteral("19.5"));
+        HistoryFilter f;
+        f.sender = "乙";
+        QCOMPARE(HistorySearch::feeTotalText(search.feeTotal(buildHistoryConditions(f))), QStringLiteral("7"));
+        f.sender = "丙";
+        QCOMPARE(HistorySearch::feeTotalText(search.feeTotal(buildHistoryConditions(f))), QString());
+        QCOMPARE(HistorySearch::feeTotalText(0.1 + 0.2), QStringLiteral("0.3"));
+    }
+
+    void sortColumnIsCheckedAndDirectionsFollowTheButtons()
+    {
+        test::TempProgramFolder tmp;
+        Database db(tmp.folder(), "t");
+        HistorySearch search(db);
+        QCOMPARE(search.sortColumn(""), QStringLiteral("流水号"));
+        QCOMPARE(search.sortColumn("收件单位"), QStringLiteral("收件单位"));
+        QCOMPARE(search.sortColumn("流水号 desc; delete from dataKDDTable"), QStringLiteral("流水号"));
+        QCOMPARE(search.sortColumn("nosuch"), QStringLiteral("流水号"));
+        QVERIFY(search.listing(true, {}, "收件单位) --", " ASC").sql.endsWith(" order by 流水号 ASC"));
+
+        QCOMPARE(HistorySearch::directionForSearch(""), QStringLiteral(" DESC"));
+        QCOMPARE(HistorySearch::directionForSearch(" ASC"), QStringLiteral(" DESC"));
+        QCOMPARE(HistorySearch::directionForSearch(" DESC"), QStringLiteral(" DESC"));
+        QCOMPARE(HistorySearch::directionForAll(""), QStringLiteral(" DESC"));
+        QCOMPARE(HistorySearch::directionForAll(" DESC"), QStringLiteral(" ASC"));
+        QCOMPARE(HistorySearch::directionForAll(" ASC"), QStringLiteral(" DESC"));
+    }
+
+    void updateChecksColumnsAndBindsValues()
+    {
+        test::TempProgramFolder tmp;
+        Database db(tmp.folder(), "t");
+        insert(db, {"甲", "", "", "", "2024-01-01", "", "", ""});
+        const int id = db.scalar("select max(流水号) from dataKDDTable").toInt();
+        HistorySearch search(db);
+        QCOMPARE(search.updateFields(id, {{"收件单位", "x', 寄件单位='y"}}), 1);
+        QCOMPARE(db.scalar("select 收件单位 from dataKDDTable").toString(), QStringLiteral("x', 寄件单位='y"));
+        QCOMPARE(db.scalar("select 寄件单位 from dataKDDTable").toString(), QStringLiteral("甲"));
+        QVERIFY_THROWS_EXCEPTION(DbError, search.updateFields(id, {{"收件单位=1,寄件单位", "z"}}));
+        QVERIFY_THROWS_EXCEPTION(DbError, search.updateFields(id, {{"流水号", 99}}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHistorySearch)
+#include "tst_history_search.moc"
