@@ -70,7 +70,7 @@ stop() {
   rm -f "$STATE/cupsd.pid"
 }
 
-mkdir -p "$STATE"; env | sort >"$STATE/env.last"
+mkdir -p "$STATE"
 exec 9>"$STATE/lock"
 flock 9   # one start or stop at a time, across test runs
 case "${1:-}" in
