@@ -6,6 +6,8 @@
 # build folder) still uses it.
 #   cups-queue.sh start|stop [user]     user: e.g. the build folder
 set -euo pipefail
+# lpstat answers in the user's language; the checks below read its English words.
+export LC_ALL=C
 
 STATE="${KDD_CUPS_STATE:-/tmp/kdd-cups-test}"
 QUEUES=(KDDTEST KDDTESTM)
