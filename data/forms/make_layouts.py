@@ -398,6 +398,10 @@ def q(s):
 
 
 PT = 3.528  # tenths of a millimetre per point
+# The print engine moves every text right by two average character widths of
+# its font (about 0.567 em for the Latin letters of the installed Song face);
+# the stored positions take that back so the texts land in their boxes.
+LEFT_COMPENSATION_EM = 2 * 0.567
 
 
 def print_item(t, L, name, size, bold):
@@ -423,6 +427,7 @@ def print_item(t, L, name, size, bold):
     elif kind == "tick":
         # the tick lands on the printed square at the box's left
         ctl_x = round((x + 1) * sx)
+    ctl_x = max(0, ctl_x - round(LEFT_COMPENSATION_EM * em))
     return dict(x=ctl_x, y=ctl_y, font="宋体", size=size, bold=bold, fit=fit, brk=brk, bfs=bfs)
 
 

@@ -156,6 +156,15 @@ Tfm_Main::Tfm_Main(const ProgramFolder &folder, bool checkProgramFolder, QWidget
 
 Tfm_Main::~Tfm_Main()
 {
+    // Document windows go first, while this window's members still exist:
+    // their closing signals reach handlers that use them.
+    disconnect(m_mdi, nullptr, this, nullptr);
+    for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
+        disconnect(sub, nullptr, this, nullptr);
+        if (sub->widget())
+            disconnect(sub->widget(), nullptr, this, nullptr);
+        delete sub;
+    }
     m_db.close();
 }
 
