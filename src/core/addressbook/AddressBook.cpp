@@ -1,0 +1,248 @@
+#include "addressbook/AddressBook.h"
+
+#include "util/TextUtils.h"
+
+namespace kdd {
+
+const QString AddressBook::Table = QStringLiteral("CKPersonalInfoTable");
+const QString AddressBook::SenderType = QStringLiteral("发件单位");
+const QString AddressBook::ReceiverType = QStringLiteral("收件单位");
+const QString AddressBook::DefaultSenderGroup = QStringLiteral("默认寄件人");
+const QString AddressBook::AllGroups = QStringLiteral("所有分组");
+const QString AddressBook::InitialSortField = QStringLiteral("排序,全称");
+const QString AddressBook::InitialSortOrder = QStringLiteral("DESC");
+
+Party Party::fromRow(const RowSet &rows)
+{
+    Party p;
+    p.id = rows.value(QStringLiteral("ID")).isNull() ? -1 : rows.integer(QStringLiteral("ID"));
+    p.name = rows.text(QStringLiteral("全称"));
+    p.province = rows.text(QStringLiteral("省"));
+    p.city = rows.text(QStringLiteral("市"));
+    p.town = rows.text(QStringLiteral("镇区"));
+    p.address = rows.text(QStringLiteral("地址"));
+    p.phone = rows.text(QStringLiteral("电话"));
+    p.mobile = rows.text(QStringLiteral("手机"));
+    p.country = rows.text(QStringLiteral("国家"));
+    p.contact = rows.text(QStringLiteral("联系人"));
+    p.postcode = rows.text(QStringLiteral("邮编"));
+    p.inputCode = rows.text(QStringLiteral("助记码"));
+    p.type = rows.text(QStringLiteral("单位类型"));
+    p.group = rows.text(QStringLiteral("分组"));
+    p.order = rows.integer(QStringLiteral("排序"));
+    p.remark = rows.text(QStringLiteral("扩展信息"));
+    return p;
+}
+
+QString AddressBook::orderClause(const QString &sortField, const QString &sortOrder)
+{
+    QStringList columns;
+    for (const QString &piece : sortField.split(QLatin1Char(','))) {
+        const QString real = m_db.realColumn(Table, piece.trimmed());
+        if (!real.isEmpty())
+            columns << real;
+    }
+    if (columns.isEmpty())
+        columns << QStringLiteral("全称");
+    const QString order = sortOrder.trimmed().toUpper();
+    const QString direction = order == QLatin1String("ASC") ? QStringLiteral("ASC") : QStringLiteral("DESC");
+    return QStringLiteral(" order by ") + columns.join(QLatin1Char(',')) + QLatin1Char(' ') + direction;
+}
+
+QString AddressBook::toggledOrder(const QString &sortOrder)
+{
+    return sortOrder.toUpper() == QLatin1String("ASC") ? QStringLiteral("DESC") : QStringLiteral("ASC");
+}
+
+RowSet AddressBook::query(const Filter &filter)
+{
+    QStringList conditions;
+    QVariantList params;
+    const QString keyword = trimBlanks(filter.keyword);
+    if (!keyword.isEmpty()) {
+        // % and _ typed by the user are plain characters, not wildcards.
+        QString escaped = keyword;
+        escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+            .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+            .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+        const QString like = QStringLiteral(" like ? escape '\\'");
+        QStringList pieces;
+        for (const char *column : {"全称", "联系人", "电话", "手机", "助记码", "地址"}) {
+            pieces << QString::fromUtf8(column) + like;
+            params << QLatin1Char('%') + escaped + QLatin1Char('%');
+        }
+        conditions << QLatin1Char('(') + pieces.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    }
+    if (!filter.group.isEmpty() && filter.group != AllGroups) {
+        conditions << QStringLiteral("分组=?");
+        params << filter.group;
+    }
+    if (!filter.type.isEmpty()) {
+        conditions << QStringLiteral("单位类型=?");
+        params << filter.type;
+    }
+    QString sql = QStringLiteral("SELECT * FROM ") + Table;
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
+    sql += orderClause(filter.sortField, filter.sortOrder);
+    return m_db.openQuery(sql, params);
+}
+
+RowSet AddressBook::listAll(const QString &sortField, const QString &sortOrder)
+{
+    return m_db.openQuery(QStringLiteral("SELECT * FROM ") + Table + orderClause(sortField, sortOrder));
+}
+
+QStringList AddressBook::groups()
+{
+    QStringList out;
+    for (const QString &g : m_db.openQuery(QStringLiteral("SELECT distinct ifnull(分组,'') FROM CKPersonalInfoTable "
+                                                           "order by 1 desc")).columnTexts())
+        if (!out.contains(g))
+            out << g;
+    return out;
+}
+
+QStringList AddressBook::groupsForEditor()
+{
+    return m_db.openQuery(QStringLiteral("Select distinct 分组 from ckPersonalInfoTable")).columnTexts();
+}
+
+QStringList AddressBook::countries()
+{
+    return m_db.openQuery(QStringLiteral("Select distinct 国家 from ckPersonalInfoTable order by 国家")).columnTexts();
+}
+
+QStringList AddressBook::provinces()
+{
+    return m_db.openQuery(QStringLiteral("Select distinct 一级代码 from DMTable2 where 类型='省市' order by 一级代码"))
+        .columnTexts();
+}
+
+QStringList AddressBook::cities(const QString &province)
+{
+    return m_db.openQuery(QStringLiteral("Select 二级代码 from DMTable2 where 类型='省市' "
+                                         "and rtrim(ltrim(一级代码))=? order by 一级代码"),
+                          {trimBlanks(province)})
+        .columnTexts();
+}
+
+std::optional<Party> AddressBook::byId(int id)
+{
+    RowSet rows = m_db.openQuery(QStringLiteral("select * from ckPersonalInfoTable where ID=?"), {id});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return Party::fromRow(rows);
+}
+
+void AddressBook::raiseUsage(int id)
+{
+    m_db.execCommand(QStringLiteral("update CKPersonalInfoTable set 排序=ifnull(排序,0)+1 where id=?"), {id});
+}
+
+void AddressBook::setDefaultSender(int id)
+{
+    m_db.execCommand(QStringLiteral("update ckpersonalInfoTable set 分组='' where 分组=?"), {DefaultSenderGroup});
+    m_db.execCommand(QStringLiteral("update ckpersonalInfoTable set 分组=? where ID=?"), {DefaultSenderGroup, id});
+}
+
+int AddressBook::remove(const QList<int> &ids)
+{
+    int n = 0;
+    for (int id : ids)
+        n += m_db.execCommand(QStringLiteral("delete from ckpersonalInfoTable where ID=?"), {id});
+    return n;
+}
+
+int AddressBook::removeAllOfType(const QString &type)
+{
+    if (type.isEmpty())
+        return m_db.execCommand(QStringLiteral("delete from CKPersonalInfoTable"));
+    return m_db.execCommand(QStringLiteral("delete from CKPersonalInfoTable where 单位类型=?"), {type});
+}
+
+void AddressBook::update(const Party &p, const QString &where, const QVariantList &whereParams, int *changed)
+{
+    QVariantList params{p.name,    p.province, p.city, p.address, p.town,      p.phone, p.mobile, p.country,
+                        p.contact, p.postcode, p.type, p.inputCode, p.group, p.order, p.remark};
+    params += whereParams;
+    *changed = m_db.execCommand(QStringLiteral("update ckPersonalInfoTable set 全称=?,省=?,市=?,地址=?,镇区=?,电话=?,"
+                                               "手机=?,国家=?,联系人=?,邮编=?,单位类型=?,助记码=?,分组=?,排序=?,"
+                                               "扩展信息=? where ")
+                                    + where,
+                                params);
+}
+
+AddressBook::SaveResult AddressBook::save(const Party &p)
+{
+    SaveResult result{SaveOutcome::Inserted};
+    if (p.id >= 0) {
+        if (!byId(p.id))
+            return {SaveOutcome::IdGone, 0};
+        result.outcome = SaveOutcome::UpdatedById;
+        update(p, QStringLiteral("ID=?"), {p.id}, &result.rowsChanged);
+        return result;
+    }
+    const QString key = QStringLiteral("全称=? and 联系人=? and 电话=?");
+    const QVariantList keyParams{p.name, p.contact, p.phone};
+    if (!m_db.openQuery(QStringLiteral("select * from ckPersonalInfoTable where ") + key, keyParams).isEmpty()) {
+        result.outcome = SaveOutcome::UpdatedByKey;
+        update(p, key, keyParams, &result.rowsChanged);
+        return result;
+    }
+    result.rowsChanged = m_db.execCommand(
+        QStringLiteral("Insert into ckPersonalInfoTable (全称,省,市,镇区,地址,电话,手机,国家,联系人,邮编,助记码,单位类型,"
+                       "分组,排序,扩展信息) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+        {p.name, p.province, p.city, p.town, p.address, p.phone, p.mobile, p.country, p.contact, p.postcode,
+         p.inputCode, p.type, p.group, p.order, p.remark});
+    result.newId = m_db.scalar(QStringLiteral("select last_insert_rowid()")).toInt();
+    return result;
+}
+
+std::optional<Party> AddressBook::findByNameContact(const QString &name, const QString &contact)
+{
+    RowSet rows = contact.isEmpty()
+        ? m_db.openQuery(QStringLiteral("select * from ckPersonalInfoTable where 全称=? order by ID"), {name})
+        : m_db.openQuery(QStringLiteral("select * from ckPersonalInfoTable where 全称=? and 联系人=? order by ID"),
+                         {name, contact});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return Party::fromRow(rows);
+}
+
+int AddressBook::insertFromWaybill(const Party &p, bool receiver)
+{
+    return m_db.execCommand(
+        QStringLiteral("Insert into ckPersonalInfoTable (全称,省,市,镇区,地址,国家,手机,电话,联系人,邮编,单位类型) "
+                       "values(?,?,?,?,?,?,?,?,?,?,?)"),
+        {p.name, p.province, p.city, p.town, p.address, p.country, p.mobile, p.phone, p.contact, p.postcode,
+         receiver ? ReceiverType : SenderType});
+}
+
+QString addressWithTown(const QString &address, const QString &town)
+{
+    if (town.isEmpty() || address.contains(town))
+        return address;
+    return town + address;
+}
+
+QString truncateToGbk(const QString &text, int maxBytes)
+{
+    if (gbkLength(text) <= maxBytes)
+        return text;
+    QString out;
+    int bytes = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype step = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString piece = text.mid(i, step);
+        const int len = gbkLength(piece);
+        if (bytes + len > maxBytes)
+            break;
+        out += piece;
+        bytes += len;
+        i += step;
+    }
+    return out;
+}
+
+} // namespace kdd

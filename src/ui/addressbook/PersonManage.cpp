@@ -1,0 +1,676 @@
+#include "addressbook/PersonManage.h"
+
+#include "addressbook/PersonInfo.h"
+#include "app/MainMDI.h"
+#include "app/Messages.h"
+#include "office/XlsxWriter.h"
+#include "office/ExportFlow.h"
+#include "ui_PersonManage.h"
+#include "util/IniFile.h"
+#include "util/TextUtils.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QWheelEvent>
+
+namespace kdd::ui {
+
+namespace {
+
+Tfm_PersonManage::Runner &runner()
+{
+    static Tfm_PersonManage::Runner r;
+    return r;
+}
+
+QPointer<Tfm_PersonManage> &openWindow()
+{
+    static QPointer<Tfm_PersonManage> w;
+    return w;
+}
+
+const QString kNotAvailable = QStringLiteral("此功能暂未提供，敬请期待。");
+
+} // namespace
+
+void Tfm_PersonManage::setRunner(Runner r)
+{
+    runner() = std::move(r);
+}
+
+int Tfm_PersonManage::run()
+{
+    return runner() ? runner()(*this) : exec();
+}
+
+Tfm_PersonManage *Tfm_PersonManage::current()
+{
+    return openWindow();
+}
+
+Tfm_PersonManage::Tfm_PersonManage(const ProgramFolder &folder, QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::Tfm_PersonManage>())
+    , m_folder(folder)
+    , m_db(folder, QStringLiteral("Tfm_PersonManage"))
+{
+    ui->setupUi(this);
+    setFixedSize(size());
+    openWindow() = this;
+    ui->TabControl1->addTab(AddressBook::SenderType);
+    ui->TabControl1->addTab(AddressBook::ReceiverType);
+    ui->TabControl1->addTab(QStringLiteral("全部单位"));
+    ui->TabControl1->setExpanding(false);
+
+    auto *grid = ui->DBGrid1;
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->setDefaultSectionSize(22);
+    grid->horizontalHeader()->setSectionsClickable(true);
+    grid->installEventFilter(this);
+    grid->viewport()->installEventFilter(this);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    m_popup = new QMenu(this);
+    const auto item = [this](const char *name, const QString &text, void (Tfm_PersonManage::*handler)()) {
+        QAction *a = m_popup->addAction(text, this, handler);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    item("n_select", QStringLiteral("选择该单位"), &Tfm_PersonManage::n_selectClick);
+    m_popup->addSeparator();
+    item("n_add", QStringLiteral("添加新单位"), &Tfm_PersonManage::btAddClick);
+    item("n_edit", QStringLiteral("修改单位信息"), &Tfm_PersonManage::btEditClick);
+    item("n_delete", QStringLiteral("删除该单位"), &Tfm_PersonManage::btDeleteClick);
+    item("n_setDefault", QStringLiteral("设为默认寄件人"), &Tfm_PersonManage::btSetDefaultClick);
+    m_popup->addSeparator();
+    item("n_refresh", QStringLiteral("刷新"), &Tfm_PersonManage::btRefreshClick);
+    connect(grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        updatePopup();
+        m_popup->popup(ui->DBGrid1->viewport()->mapToGlobal(pos));
+    });
+
+    connect(ui->btQur, &QPushButton::clicked, this, &Tfm_PersonManage::btQurClick);
+    connect(ui->KeyEdit, &QLineEdit::returnPressed, this, &Tfm_PersonManage::btQurClick);
+    connect(ui->cb_Group, &QComboBox::activated, this, &Tfm_PersonManage::btQurClick);
+    connect(ui->btSelAll, &QPushButton::clicked, this, &Tfm_PersonManage::btSelAllClick);
+    connect(ui->TabControl1, &QTabBar::tabBarClicked, this, [this](int index) {
+        ui->TabControl1->setCurrentIndex(index);
+        TabControl1Change();
+    });
+    connect(ui->btAdd, &QPushButton::clicked, this, &Tfm_PersonManage::btAddClick);
+    connect(ui->btEdit, &QPushButton::clicked, this, &Tfm_PersonManage::btEditClick);
+    connect(ui->btDelete, &QPushButton::clicked, this, &Tfm_PersonManage::btDeleteClick);
+    connect(ui->btSetDefault, &QPushButton::clicked, this, &Tfm_PersonManage::btSetDefaultClick);
+    connect(ui->btClearAll, &QPushButton::clicked, this, &Tfm_PersonManage::btClearAllClick);
+    connect(ui->btImport, &QPushButton::clicked, this, &Tfm_PersonManage::btImportClick);
+    connect(ui->btExport, &QPushButton::clicked, this, &Tfm_PersonManage::btExportClick);
+    connect(ui->btSaveWidth, &QPushButton::clicked, this, &Tfm_PersonManage::GridColsWidthSave);
+    connect(ui->btRefresh, &QPushButton::clicked, this, &Tfm_PersonManage::btRefreshClick);
+    connect(ui->btAdvance, &QPushButton::clicked, this, &Tfm_PersonManage::btAdvanceClick);
+    connect(ui->lbKeyHelp, &QToolButton::clicked, this, &Tfm_PersonManage::lbKeyHelpClick);
+    connect(ui->lbShowClear, &QToolButton::clicked, this, &Tfm_PersonManage::lbShowClearClick);
+    connect(ui->btClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->btFirst, &QPushButton::clicked, this, [this] { setCurrentRow(0); });
+    connect(ui->btLast, &QPushButton::clicked, this, [this] { setCurrentRow(rowCount() - 1); });
+    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfm_PersonManage::DBGrid1TitleClick);
+    connect(grid, &QTableWidget::cellDoubleClicked, this, &Tfm_PersonManage::DBGrid1DblClick);
+    connect(grid, &QTableWidget::cellClicked, this, [this](int row) {
+        setWindowTitle((m_selectMode ? QStringLiteral("选择收发单位-当前选中:") : QStringLiteral("收发单位管理-当前选中:"))
+                       + cell(row, QStringLiteral("全称")));
+    });
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
+
+    btRefreshGroupClick();
+}
+
+Tfm_PersonManage::~Tfm_PersonManage()
+{
+    m_db.close();
+}
+
+void Tfm_PersonManage::openForManagement(Tfm_Main &main, QWidget *parent)
+{
+    Tfm_PersonManage book(main.programFolder(), parent);
+    book.setOrderByUsage(main.options().orderByUsage);
+    book.setTypeFilter(AddressBook::SenderType);
+    book.run();
+}
+
+void Tfm_PersonManage::prepareWaybillChoice(QWidget *caller, Role role, const QString &customerNoControl)
+{
+    const bool sender = role == Role::Sender;
+    setWindowTitle(sender ? QStringLiteral("选择寄件单位") : QStringLiteral("选择收件人"));
+    setTitle(sender ? QStringLiteral("选择寄件单位") : QStringLiteral("选择收件单位"));
+    clearIds();
+    setCallerForm(caller);
+    const auto names = sender
+        ? QStringList{"zdHKR", "zdHKRS", "zdHKRXS", "zdHKRDZ", "zdHkrLXR", "zdhkrDH", "zdHKRYB", "edtFJRTown",
+                      "hkrHandset", "edtCountryFrom"}
+        // The receiver's country box is filled too: a chosen receiver must
+        // not keep the country of the previous one.
+        : QStringList{"zdSKR", "zdSKRS", "zdSKRXS", "zdSKRDZ", "zdSkrLXR", "zdSkrDH", "zdSKRYB", "edtSJRTown",
+                      "skrHandset", "edtCountryDest"};
+    const Target order[] = {Target::Name,     Target::Province, Target::City, Target::Address, Target::Contact,
+                            Target::Phone,    Target::Postcode, Target::Town, Target::Mobile,  Target::Country};
+    for (int i = 0; i < names.size(); ++i)
+        setTarget(order[i], names.at(i));
+    setTarget(Target::CustomerNo, customerNoControl);
+    selectTab(sender ? 0 : 1);
+    setSelectMode(true);
+}
+
+void Tfm_PersonManage::clearIds()
+{
+    m_targets.clear();
+}
+
+void Tfm_PersonManage::setTarget(Target target, const QString &controlName)
+{
+    m_targets.insert(target, controlName);
+}
+
+void Tfm_PersonManage::setSelectMode(bool on)
+{
+    m_selectMode = on;
+    ui->lbHint->setVisible(on);
+}
+
+void Tfm_PersonManage::setTitle(const QString &title)
+{
+    m_titleBase = title;
+    ui->lbTitle->setText(title);
+}
+
+void Tfm_PersonManage::setTypeFilter(const QString &type)
+{
+    ui->edtZHType->setText(type);
+}
+
+QString Tfm_PersonManage::typeFilter() const
+{
+    return ui->edtZHType->text();
+}
+
+void Tfm_PersonManage::selectTab(int index)
+{
+    ui->TabControl1->setCurrentIndex(index);
+    TabControl1Change();
+}
+
+void Tfm_PersonManage::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void Tfm_PersonManage::FormShow()
+{
+    ui->KeyEdit->clear();
+    const QString type = typeFilter();
+    if (type == AddressBook::ReceiverType)
+        ui->TabControl1->setCurrentIndex(1);
+    else if (type == AddressBook::SenderType)
+        ui->TabControl1->setCurrentIndex(0);
+    else if (!type.isEmpty())
+        ui->TabControl1->setCurrentIndex(2);
+    btQurClick();
+    updateTitle();
+}
+
+void Tfm_PersonManage::TabControl1Change()
+{
+    switch (ui->TabControl1->currentIndex()) {
+    case 0:
+        setTypeFilter(AddressBook::SenderType);
+        btQurClick();
+        break;
+    case 1:
+        setTypeFilter(AddressBook::ReceiverType);
+        btQurClick();
+        break;
+    default:
+        setTypeFilter(QString());
+        btSelAllClick();
+        break;
+    }
+}
+
+void Tfm_PersonManage::btQurClick()
+{
+    if (typeFilter().isEmpty() && ui->TabControl1->currentIndex() != 2)
+        setTypeFilter(ui->TabControl1->currentIndex() == 1 ? AddressBook::ReceiverType : AddressBook::SenderType);
+    const QString keyword = trimBlanks(ui->KeyEdit->text());
+    const QString group = ui->cb_Group->currentText();
+    if (keyword.isEmpty() && (group == AddressBook::AllGroups || group.isEmpty()) && typeFilter().isEmpty()) {
+        btSelAllClick();
+        return;
+    }
+    AddressBook::Filter filter{keyword, group, typeFilter(), m_sortField, m_sortOrder};
+    try {
+        showRows(AddressBook(m_db).query(filter));
+    } catch (const DbError &) {
+        m_db.close();
+        showRows(RowSet());
+    }
+}
+
+void Tfm_PersonManage::btSelAllClick()
+{
+    try {
+        showRows(AddressBook(m_db).listAll(m_sortField, m_sortOrder));
+    } catch (const DbError &) {
+        m_db.close();
+        showRows(RowSet());
+    }
+    updateTitle();
+    setTypeFilter(QString());
+    ui->KeyEdit->clear();
+    btRefreshGroupClick();
+}
+
+void Tfm_PersonManage::btRefreshGroupClick()
+{
+    QStringList groups;
+    try {
+        groups = AddressBook(m_db).groups();
+    } catch (const DbError &) {
+        m_db.close();
+        return;
+    }
+    const QSignalBlocker block(ui->cb_Group);
+    ui->cb_Group->clear();
+    ui->cb_Group->addItem(AddressBook::AllGroups);
+    ui->cb_Group->addItems(groups);
+}
+
+void Tfm_PersonManage::btRefreshClick()
+{
+    btQurClick();
+    updateTitle();
+}
+
+void Tfm_PersonManage::updateTitle()
+{
+    ui->lbTitle->setText(m_titleBase + QLatin1Char('(') + QString::number(rowCount()) + QLatin1Char(')'));
+}
+
+void Tfm_PersonManage::showRows(const RowSet &rows)
+{
+    auto *grid = ui->DBGrid1;
+    grid->clearContents();
+    grid->setColumnCount(int(rows.columns().size()));
+    grid->setHorizontalHeaderLabels(rows.columns());
+    grid->setRowCount(rows.recordCount());
+    for (int r = 0; r < rows.recordCount(); ++r)
+        for (int c = 0; c < rows.columns().size(); ++c) {
+            const QVariant v = rows.at(r, c);
+            grid->setItem(r, c, new QTableWidgetItem(v.isNull() ? QString() : v.toString()));
+        }
+    if (rows.recordCount() > 0)
+        grid->setCurrentCell(0, 0, QItemSelectionModel::NoUpdate);
+    GridColsWidthSet();
+    GridFieldIndexAdjust(rows.columns());
+}
+
+void Tfm_PersonManage::GridFieldIndexAdjust(const QStringList &columns)
+{
+    m_columnIndex.clear();
+    for (int i = 0; i < columns.size(); ++i)
+        m_columnIndex.insert(columns.at(i).toLower(), i);
+}
+
+int Tfm_PersonManage::rowCount() const
+{
+    return ui->DBGrid1->rowCount();
+}
+
+QString Tfm_PersonManage::cell(int row, const QString &column) const
+{
+    const int c = m_columnIndex.value(column.toLower(), -1);
+    if (c < 0 || row < 0 || row >= rowCount())
+        return {};
+    const QTableWidgetItem *item = ui->DBGrid1->item(row, c);
+    return item ? item->text() : QString();
+}
+
+void Tfm_PersonManage::setCurrentRow(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    ui->DBGrid1->setCurrentCell(row, qMax(0, ui->DBGrid1->currentColumn()));
+}
+
+int Tfm_PersonManage::currentRow() const
+{
+    return rowCount() > 0 ? qMax(0, ui->DBGrid1->currentRow()) : -1;
+}
+
+int Tfm_PersonManage::currentId() const
+{
+    bool ok = false;
+    const int id = cell(currentRow(), QStringLiteral("ID")).toInt(&ok);
+    return ok ? id : -1;
+}
+
+Party Tfm_PersonManage::rowParty(int row) const
+{
+    Party p;
+    bool ok = false;
+    const int id = cell(row, QStringLiteral("ID")).toInt(&ok);
+    p.id = ok ? id : -1;
+    p.name = cell(row, QStringLiteral("全称"));
+    p.inputCode = cell(row, QStringLiteral("助记码"));
+    p.mobile = cell(row, QStringLiteral("手机"));
+    p.country = cell(row, QStringLiteral("国家"));
+    p.contact = cell(row, QStringLiteral("联系人"));
+    p.address = cell(row, QStringLiteral("地址"));
+    p.phone = cell(row, QStringLiteral("电话"));
+    p.province = cell(row, QStringLiteral("省"));
+    p.city = cell(row, QStringLiteral("市"));
+    p.postcode = cell(row, QStringLiteral("邮编"));
+    p.group = cell(row, QStringLiteral("分组"));
+    p.order = cell(row, QStringLiteral("排序")).toInt();
+    p.remark = cell(row, QStringLiteral("扩展信息"));
+    p.type = cell(row, QStringLiteral("单位类型"));
+    p.town = cell(row, QStringLiteral("镇区"));
+    return p;
+}
+
+void Tfm_PersonManage::DBGrid1TitleClick(int column)
+{
+    const QTableWidgetItem *header = ui->DBGrid1->horizontalHeaderItem(column);
+    if (!header)
+        return;
+    m_sortField = header->text();
+    m_sortOrder = AddressBook::toggledOrder(m_sortOrder);
+    btQurClick();
+}
+
+void Tfm_PersonManage::sendValue(const QString &controlName, const QString &value)
+{
+    const QString name = trimBlanks(controlName);
+    if (name.isEmpty() || !m_callerForm)
+        return;
+    QWidget *target = nullptr;
+    for (QWidget *w : m_callerForm->findChildren<QWidget *>())
+        if (w->objectName().compare(name, Qt::CaseInsensitive) == 0) {
+            target = w;
+            break;
+        }
+    if (!target)
+        return;
+    const QString text = trimBlanks(value);
+    if (auto *e = qobject_cast<QLineEdit *>(target))
+        e->setText(text);
+    else if (auto *c = qobject_cast<QComboBox *>(target)) {
+        if (c->isEditable())
+            c->setEditText(text);
+        else
+            c->setCurrentIndex(c->findText(text));
+    } else if (auto *l = qobject_cast<QLabel *>(target))
+        l->setText(text);
+    else if (auto *m = qobject_cast<QPlainTextEdit *>(target))
+        m->setPlainText(text);
+    else if (auto *t = qobject_cast<QTextEdit *>(target))
+        t->setPlainText(text);
+    else
+        Messages::warn(QStringLiteral("不支持的控件(非TEdit，TComboBox，TLabel，TMemo之一的)")
+                           + QString::fromLatin1(target->metaObject()->className()),
+                       QStringLiteral("提示"), this);
+}
+
+void Tfm_PersonManage::DBGrid1DblClick()
+{
+    if (!m_selectMode) {
+        btEditClick();
+        return;
+    }
+    if (!m_callerForm) {
+        Messages::inform(QStringLiteral("没有打开的单据！"), QStringLiteral("提示"), this);
+        return;
+    }
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    const int id = currentId();
+    const std::pair<Target, const char *> fields[] = {
+        {Target::Name, "全称"},     {Target::Province, "省"}, {Target::City, "市"},   {Target::Address, "地址"},
+        {Target::Contact, "联系人"}, {Target::Phone, "电话"},  {Target::Postcode, "邮编"}, {Target::Town, "镇区"},
+        {Target::Mobile, "手机"},   {Target::Country, "国家"}};
+    const QPointer<QWidget> caller = m_callerForm;
+    for (const auto &[target, column] : fields)
+        sendValue(m_targets.value(target), cell(row, QString::fromUtf8(column)));
+    // The party record has no customer number: the caller's box keeps what
+    // the user typed in it.
+    if (caller)
+        if (auto *hook = caller->findChild<QAbstractButton *>(QStringLiteral("_btSelectAction")))
+            hook->click();
+    accept();
+    if (m_orderByUsage && id >= 0) {
+        try {
+            AddressBook(m_db).raiseUsage(id);
+        } catch (const DbError &) {
+            m_db.close();
+        }
+    }
+}
+
+void Tfm_PersonManage::n_selectClick()
+{
+    DBGrid1DblClick();
+}
+
+void Tfm_PersonManage::updatePopup()
+{
+    const bool rows = rowCount() > 0;
+    for (QAction *a : m_popup->actions()) {
+        const QString name = a->objectName();
+        if (name == QLatin1String("n_select"))
+            a->setEnabled(rows && m_callerForm);
+        else if (name == QLatin1String("n_edit") || name == QLatin1String("n_delete")
+                 || name == QLatin1String("n_setDefault"))
+            a->setEnabled(rows);
+    }
+}
+
+void Tfm_PersonManage::openEditor(const Party *party)
+{
+    Tfrm_PersonInfo editor(m_folder, this);
+    if (party)
+        editor.loadParty(*party);
+    else if (typeFilter() == AddressBook::SenderType)
+        editor.setType(AddressBook::SenderType);
+    editor.setOpenedFromBook([this] { btQurClick(); });
+    editor.run();
+}
+
+void Tfm_PersonManage::btAddClick()
+{
+    openEditor(nullptr);
+}
+
+void Tfm_PersonManage::btEditClick()
+{
+    if (rowCount() == 0) {
+        Messages::inform(QStringLiteral("没有单位可修改，请先选中一个要修改的收发单位！"), QStringLiteral("提示"), this);
+        return;
+    }
+    const Party p = rowParty(currentRow());
+    openEditor(&p);
+}
+
+void Tfm_PersonManage::btDeleteClick()
+{
+    if (Messages::ask(QStringLiteral("真的要删除选中的收发件人信息吗?"), QStringLiteral("删除确认"),
+                      Messages::Icon::Question, this)) {
+        QList<int> ids;
+        for (const QModelIndex &index : ui->DBGrid1->selectionModel()->selectedRows()) {
+            bool ok = false;
+            const int id = cell(index.row(), QStringLiteral("ID")).toInt(&ok);
+            if (ok)
+                ids << id;
+        }
+        try {
+            AddressBook(m_db).remove(ids);
+        } catch (const DbError &) {
+            m_db.close();
+        }
+    }
+    btQurClick();
+}
+
+void Tfm_PersonManage::btSetDefaultClick()
+{
+    if (rowCount() == 0) {
+        Messages::inform(QStringLiteral("没有单位资料可设置，请先选中一个要设置的单位资料！"), QStringLiteral("提示"), this);
+        return;
+    }
+    try {
+        AddressBook(m_db).setDefaultSender(currentId());
+    } catch (const DbError &) {
+        m_db.close();
+        return;
+    }
+    Messages::inform(QStringLiteral("默认寄件人设置成功！"), QStringLiteral("提示"), this);
+    btQurClick();
+}
+
+void Tfm_PersonManage::btClearAllClick()
+{
+    const QString type = typeFilter();
+    if (!Messages::ask(QStringLiteral("警告:此操作将删除所有") + type
+                           + QStringLiteral("的收发件人资料,且不可恢复,建议此操作在导出备份后进行!确定立即清空吗？"),
+                       QStringLiteral("确认"), Messages::Icon::Warning, this))
+        return;
+    try {
+        AddressBook(m_db).removeAllOfType(type);
+    } catch (const DbError &) {
+        m_db.close();
+        Messages::error(QStringLiteral("清空失败！"), QStringLiteral("确认"), this);
+    }
+    btQurClick();
+}
+
+void Tfm_PersonManage::btExportClick()
+{
+    QStringList header;
+    const int columns = ui->DBGrid1->columnCount();
+    // The key column stays out of the workbook.
+    for (int c = 1; c < columns; ++c)
+        header << ui->DBGrid1->horizontalHeaderItem(c)->text();
+    QList<QStringList> rows;
+    for (int r = 0; r < rowCount(); ++r) {
+        QStringList fields;
+        for (int c = 1; c < columns; ++c) {
+            const QTableWidgetItem *item = ui->DBGrid1->item(r, c);
+            fields << (item ? item->text() : QString());
+        }
+        rows << fields;
+    }
+    ExportFlow::run(this, QStringLiteral("帐户信息导出结果"), [&](const QString &path, QString *error) {
+        XlsxWriter book(path);
+        bool ok = book.begin(QStringLiteral("Sheet1"), QStringLiteral("帐户信息导出结果")) && book.writeHeader(header);
+        for (const QStringList &fields : std::as_const(rows))
+            ok = ok && book.writeRow(fields);
+        ok = ok && book.commit();
+        if (!ok && error)
+            *error = book.errorString();
+        return ok;
+    });
+}
+
+void Tfm_PersonManage::btImportClick()
+{
+    Messages::inform(kNotAvailable, QStringLiteral("提示"), this);
+}
+
+void Tfm_PersonManage::btAdvanceClick()
+{
+    Messages::inform(QStringLiteral("正在建设中.."), QStringLiteral("提示"), this);
+}
+
+void Tfm_PersonManage::lbKeyHelpClick()
+{
+    Messages::inform(QStringLiteral("只查找，单位、联系人、电话、手机、地址、助记码几项。"), QStringLiteral("提示"), this);
+}
+
+void Tfm_PersonManage::lbShowClearClick()
+{
+    const int edge = ui->btClearAll->x() + 70;
+    setFixedWidth(width() >= edge ? width() - 70 : width() + 70);
+}
+
+QString Tfm_PersonManage::widthsFile() const
+{
+    return m_folder.configFile(QStringLiteral("Grid_Persons.ini"));
+}
+
+void Tfm_PersonManage::GridColsWidthSet()
+{
+    const IniFile ini(widthsFile());
+    for (int i = 0; i < ui->DBGrid1->columnCount(); ++i) {
+        bool ok = false;
+        const int w = ini.readString(QStringLiteral("view"), QStringLiteral("row_%1.w").arg(i), QStringLiteral("40"))
+                          .toInt(&ok);
+        ui->DBGrid1->setColumnWidth(i, ok && w > 0 ? w : 40);
+    }
+}
+
+void Tfm_PersonManage::GridColsWidthSave()
+{
+    QDir().mkpath(m_folder.configDir());
+    IniFile ini(widthsFile());
+    QList<QPair<QString, QString>> values;
+    for (int i = 0; i < ui->DBGrid1->columnCount(); ++i)
+        values.append({QStringLiteral("row_%1.w").arg(i), QString::number(ui->DBGrid1->columnWidth(i))});
+    ini.writeValues(QStringLiteral("view"), values);
+}
+
+void Tfm_PersonManage::done(int result)
+{
+    if (!m_widthsSaved) {
+        m_widthsSaved = true;
+        GridColsWidthSave();
+    }
+    m_db.close();
+    if (openWindow() == this)
+        openWindow() = nullptr;
+    QDialog::done(result);
+}
+
+void Tfm_PersonManage::closeEvent(QCloseEvent *event)
+{
+    QDialog::closeEvent(event);
+}
+
+bool Tfm_PersonManage::eventFilter(QObject *watched, QEvent *event)
+{
+    // The wheel walks the rows one at a time.
+    if (watched == ui->DBGrid1->viewport() && event->type() == QEvent::Wheel && ui->DBGrid1->hasFocus()) {
+        const int dy = static_cast<QWheelEvent *>(event)->angleDelta().y();
+        if (dy != 0)
+            setCurrentRow(currentRow() + (dy < 0 ? 1 : -1));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace kdd::ui

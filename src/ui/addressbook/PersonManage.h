@@ -1,0 +1,131 @@
+#pragma once
+
+#include "addressbook/AddressBook.h"
+#include "storage/Database.h"
+#include "util/ProgramFolder.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+
+#include <memory>
+
+class QMenu;
+
+namespace Ui {
+class Tfm_PersonManage;
+}
+
+namespace kdd::ui {
+
+class Tfm_Main;
+
+// The address book window: lists, finds and edits parties, and in its
+// choosing mode writes one party into a calling window's boxes, found by
+// control name. Modal, created for each use.
+class Tfm_PersonManage : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The party fields a caller may want, with the control that receives each.
+    enum class Target { Name, Province, City, Address, Contact, Phone, Postcode, Town, Mobile, Country, CustomerNo };
+
+    explicit Tfm_PersonManage(const ProgramFolder &folder, QWidget *parent = nullptr);
+    ~Tfm_PersonManage() override;
+
+    // Shows the window modal; tests replace the runner to drive it instead.
+    using Runner = std::function<int(Tfm_PersonManage &)>;
+    static void setRunner(Runner runner);
+    int run();
+    // The window that is open now, null when none (the editor asks).
+    static Tfm_PersonManage *current();
+
+    // ---- the openings
+    // Managing parties, starting on the 发件单位 tab.
+    static void openForManagement(Tfm_Main &main, QWidget *parent);
+    // Choosing the sender (tab 0) or the receiver (tab 1) of a waybill
+    // window into its boxes.
+    enum class Role { Sender, Receiver };
+    void prepareWaybillChoice(QWidget *caller, Role role, const QString &customerNoControl);
+
+    // ---- state callers set
+    void clearIds();
+    void setTarget(Target target, const QString &controlName);
+    void setCallerForm(QWidget *caller) { m_callerForm = caller; }
+    void setSelectMode(bool on);
+    bool selectMode() const { return m_selectMode; }
+    void setOrderByUsage(bool on) { m_orderByUsage = on; }
+    void setTitle(const QString &title);
+    void setTypeFilter(const QString &type);
+    QString typeFilter() const;
+    void selectTab(int index);
+    const QString &sortField() const { return m_sortField; }
+    const QString &sortOrder() const { return m_sortOrder; }
+
+    // ---- handlers, by control and event
+    void FormShow();
+    void TabControl1Change();
+    void btQurClick();
+    void btSelAllClick();
+    void btRefreshGroupClick();
+    void DBGrid1TitleClick(int column);
+    void DBGrid1DblClick();
+    void n_selectClick();
+    void btAddClick();
+    void btEditClick();
+    void btDeleteClick();
+    void btSetDefaultClick();
+    void btClearAllClick();
+    void btExportClick();
+    void btImportClick();
+    void btAdvanceClick();
+    void lbKeyHelpClick();
+    void lbShowClearClick();
+    void btRefreshClick();
+    void GridColsWidthSet();
+    void GridColsWidthSave();
+
+    // Writes a value into the caller's control of that name.
+    void sendValue(const QString &controlName, const QString &value);
+
+    // ---- the list, for callers and tests
+    int rowCount() const;
+    QString cell(int row, const QString &column) const;
+    void setCurrentRow(int row);
+    QMenu *popupMenu() const { return m_popup; }
+    void updatePopup();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showRows(const RowSet &rows);
+    void GridFieldIndexAdjust(const QStringList &columns);
+    void updateTitle();
+    int currentRow() const;
+    int currentId() const;
+    Party rowParty(int row) const;
+    void openEditor(const Party *party);
+    QString widthsFile() const;
+
+    std::unique_ptr<Ui::Tfm_PersonManage> ui;
+    ProgramFolder m_folder;
+    Database m_db;
+    QMenu *m_popup = nullptr;
+    QPointer<QWidget> m_callerForm;
+    QHash<Target, QString> m_targets;
+    QHash<QString, int> m_columnIndex;   // column name (lower case) → grid column
+    QString m_titleBase = QStringLiteral("收发单位管理");
+    QString m_sortField = AddressBook::InitialSortField;
+    QString m_sortOrder = AddressBook::InitialSortOrder;
+    bool m_selectMode = false;
+    bool m_orderByUsage = false;
+    bool m_shown = false;
+    bool m_widthsSaved = false;
+};
+
+} // namespace kdd::ui

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace kdd {
+class ProgramFolder;
+}
+
+namespace kdd::ui {
+
+class Tfm_Main;
+
+// The sender or receiver typed on a waybill, to be kept in the address book.
+struct PendingParty
+{
+    QString role;        // "寄件人" or "收件人"
+    QString name;        // 全称
+    QString country;     // 国家
+    QString mobile;      // 手机
+    QString province;    // 省
+    QString city;        // 市
+    QString address;     // 地址
+    QString phone;       // 电话
+    QString contact;     // 联系人
+    QString postcode;    // 邮编
+    QString town;        // 镇区
+};
+
+// Stores the party: a party with the same name and contact is reported and
+// opened in the editor; a new one is added at once, or, with
+// completeBeforeSave, shown filled in the editor first. Returns the rows
+// added at once (0 in every other case). Texts are trimmed here.
+int savePartyFromForm(const ProgramFolder &folder, bool completeBeforeSave, PendingParty party,
+                      QWidget *parent = nullptr);
+// The same with the main window's folder and setting.
+int savePartyFromForm(Tfm_Main &main, const PendingParty &party, QWidget *parent = nullptr);
+
+} // namespace kdd::ui
