@@ -6,6 +6,7 @@
 #include "entry/AmountStyle.h"
 #include "entry/PhoneRules.h"
 #include "printing/PrintJob.h"
+#include "recognition/MatchAddr.h"
 #include "storage/Settings.h"
 #include "templates/BillKinds.h"
 #include "templates/TemplateStore.h"
@@ -180,9 +181,10 @@ TfmCheckKDD::TfmCheckKDD(Tfm_Main &main, QWidget *parent)
         m_helpPanel->setVisible(m_helpPanel->isHidden());
         m_helpPanel->raise();
     });
-    for (QPushButton *b : {m_buttons->btSaveSKR, m_buttons->btSaveCPR, m_buttons->btPaste, m_buttons->btMultiPrintS,
+    for (QPushButton *b : {m_buttons->btSaveSKR, m_buttons->btSaveCPR, m_buttons->btMultiPrintS,
                            m_buttons->btMultiPrintF, m_buttons->btDesign})
         connect(b, &QPushButton::clicked, this, &TfmCheckKDD::notAvailable);
+    connect(m_buttons->btPaste, &QPushButton::clicked, this, [this] { TfrmMatchAddr::openFromEntry(m_main); });
     connect(m_buttons->btOpen, &QPushButton::clicked, this,
             [this] { m_main.action(QStringLiteral("mKDDSearch"))->trigger(); });
     connect(m_options->btRmember, &QPushButton::clicked, this, &TfmCheckKDD::btRmemberClick);
