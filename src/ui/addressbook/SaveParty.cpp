@@ -14,6 +14,42 @@ const QString kReceiverRole = QStringLiteral("收件人");
 
 } // namespace
 
+PendingParty pendingFromWaybill(bool receiver, const std::function<QString(const QString &)> &controlText)
+{
+    const auto text = [&](const char *name) { return trimBlanks(controlText(QString::fromLatin1(name))); };
+    PendingParty p;
+    if (receiver) {
+        p.role = kReceiverRole;
+        p.name = text("zdSKR");
+        if (p.name == QStringLiteral("单击我或红圈选择收件人...:)"))
+            p.name.clear();
+        p.contact = text("zdSKRLXR");
+        p.province = text("zdSKRS");
+        p.city = text("zdSKRXS");
+        p.phone = text("zdskrDH");
+        p.address = text("zdSkrDZ");
+        p.postcode = text("zdSKRYB");
+        p.town = text("edtSJRTown");
+        p.mobile = text("skrHandset");
+        p.country = text("edtCountryDest");
+    } else {
+        p.role = QStringLiteral("寄件人");
+        p.name = text("zdHKR");
+        p.contact = text("zdHKRLXR");
+        if (p.name.isEmpty() && !p.contact.isEmpty())
+            p.name = QStringLiteral("单位不详");
+        p.province = text("zdHKRS");
+        p.city = text("zdHKRXS");
+        p.phone = text("zdhkrDH");
+        p.address = text("zdHkrDZ");
+        p.postcode = text("zdHKRYB");
+        p.town = text("edtFJRTown");
+        p.mobile = text("hkrHandset");
+        p.country = text("edtCountryFrom");
+    }
+    return p;
+}
+
 int savePartyFromForm(const ProgramFolder &folder, bool completeBeforeSave, PendingParty pending, QWidget *parent)
 {
     Party p;

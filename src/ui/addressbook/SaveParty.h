@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace kdd {
@@ -27,6 +29,11 @@ struct PendingParty
     QString postcode;    // 邮编
     QString town;        // 镇区
 };
+
+// The sender or receiver boxes of a waybill window, read by control name.
+// A sender with a contact but no unit is kept as "单位不详"; the receiver
+// box's prompt counts as empty.
+PendingParty pendingFromWaybill(bool receiver, const std::function<QString(const QString &)> &controlText);
 
 // Stores the party: a party with the same name and contact is reported and
 // opened in the editor; a new one is added at once, or, with
