@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "ModifyPassword.h"
 #include "SidePanel.h"
+#include "addressbook/PersonManage.h"
 #include "history/Search_KDD.h"
 #include "refdata/Com.h"
 #include "refdata/Currencies.h"
@@ -725,7 +726,8 @@ void Tfm_Main::buildMenus()
     addCommand(printSetup, QStringLiteral("PrinterConfig"), QStringLiteral("打印机设置 (&C)"), [this] { PrinterConfigClick(); });
 
     QMenu *system = top(QStringLiteral("系统管理(&M)"));
-    addCommand(system, QStringLiteral("PersonalInfoManage"), QStringLiteral("收、发件人地址薄管理(&K) "), [this] { notAvailable(); });
+    addCommand(system, QStringLiteral("PersonalInfoManage"), QStringLiteral("收、发件人地址薄管理(&K) "),
+               [this] { Tfm_PersonManage::openForManagement(*this, this); });
     addCommand(system, QStringLiteral("BaseSet"), QStringLiteral("基础资料设置(&N) 发件人签名、目的站等"), [this] { BaseSetClick(); });
     addCommand(system, QStringLiteral("N21"), QStringLiteral("币种设置"), [this] { N21Click(); })->setVisible(false);
     addCommand(system, QStringLiteral("MenuSsSet"), QStringLiteral("省市代码设置(&O)"), [this] { MenuSsSetClick(); });
@@ -818,7 +820,7 @@ void Tfm_Main::buildToolBar()
     m_printButton->setEnabled(false);
     m_toolBar->addSeparator();
     button(QStringLiteral("ToolButton7"), QStringLiteral("收、发件人(&K)"), QStringLiteral("收、发件人信息管理"),
-           QStyle::SP_DirHomeIcon, [this] { notAvailable(); });
+           QStyle::SP_DirHomeIcon, [this] { action(QStringLiteral("PersonalInfoManage"))->trigger(); });
     button(QStringLiteral("ToolButton2"), QStringLiteral("基础资料(&N)"), QStringLiteral("下拉列表等基础资料管理"),
            QStyle::SP_FileDialogDetailedView, [this] { ToolButton2Click(); });
     button(QStringLiteral("ToolButton3"), QStringLiteral("整体偏移(&M)"), QStringLiteral("打印细节及偏移设置"),
