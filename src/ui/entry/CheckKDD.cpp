@@ -1,6 +1,8 @@
 #include "CheckKDD.h"
 
 #include "PickMark.h"
+#include "addressbook/PersonManage.h"
+#include "addressbook/SaveParty.h"
 #include "app/MainMDI.h"
 #include "app/Messages.h"
 #include "entry/AmountStyle.h"
@@ -181,8 +183,14 @@ TfmCheckKDD::TfmCheckKDD(Tfm_Main &main, QWidget *parent)
         m_helpPanel->setVisible(m_helpPanel->isHidden());
         m_helpPanel->raise();
     });
-    for (QPushButton *b : {m_buttons->btSaveSKR, m_buttons->btSaveCPR, m_buttons->btMultiPrintS,
-                           m_buttons->btMultiPrintF, m_buttons->btDesign})
+    // The typed receiver or sender kept in the address book.
+    const auto saveParty = [this](bool receiver) {
+        savePartyFromForm(m_main, pendingFromWaybill(receiver, [this](const QString &name) { return controlText(name); }),
+                          this);
+    };
+    connect(m_buttons->btSaveSKR, &QPushButton::clicked, this, [saveParty] { saveParty(true); });
+    connect(m_buttons->btSaveCPR, &QPushButton::clicked, this, [saveParty] { saveParty(false); });
+    for (QPushButton *b : {m_buttons->btMultiPrintS, m_buttons->btMultiPrintF, m_buttons->btDesign})
         connect(b, &QPushButton::clicked, this, &TfmCheckKDD::notAvailable);
     connect(m_buttons->btPaste, &QPushButton::clicked, this, [this] { TfrmMatchAddr::openFromEntry(m_main); });
     connect(m_buttons->btOpen, &QPushButton::clicked, this,
@@ -233,8 +241,19 @@ void TfmCheckKDD::buildInputs()
     add(m_senderMark, QStringLiteral("shpHKR"));
     m_receiverMark = new PickMark(QStringLiteral("shpskr"), QStringLiteral("点击选取收件人"), m_panel);
     add(m_receiverMark, QStringLiteral("shpskr"));
-    connect(m_senderMark, &PickMark::clicked, this, &TfmCheckKDD::notAvailable);
-    connect(m_receiverMark, &PickMark::clicked, this, &TfmCheckKDD::notAvailable);
+    // The red marks choose a party from the address book into the boxes;
+    // the unit goes in first, so the company fill runs before the rest arrives.
+    const auto chooseParty = [this](Tfm_PersonManage::Role role) {
+        const bool sender = role == Tfm_PersonManage::Role::Sender;
+        if (auto *pick = findChild<QComboBox *>(sender ? QStringLiteral("cb_hKR") : QStringLiteral("cb_SKR")))
+            pick->hide();
+        Tfm_PersonManage book(m_main.programFolder(), this);
+        book.setOrderByUsage(m_main.options().orderByUsage);
+        book.prepareWaybillChoice(this, role, sender ? QStringLiteral("zdJFKHBM") : QStringLiteral("zdSFKHBM"));
+        book.run();
+    };
+    connect(m_senderMark, &PickMark::clicked, this, [chooseParty] { chooseParty(Tfm_PersonManage::Role::Sender); });
+    connect(m_receiverMark, &PickMark::clicked, this, [chooseParty] { chooseParty(Tfm_PersonManage::Role::Receiver); });
 
     qobject_cast<QLineEdit *>(control(QStringLiteral("zdHKR")))->setMaxLength(40);
     auto *receiver = qobject_cast<QLineEdit *>(control(QStringLiteral("zdSKR")));
