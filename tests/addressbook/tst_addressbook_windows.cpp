@@ -161,6 +161,7 @@ private slots:
         group->setCurrentText("老客户");
         child<QPushButton>(w, "btQur")->click();
         QCOMPARE(b.names(w), QStringList{"北方商行"});
+        QCOMPARE(text(w, "lbTitle"), QString("收发单位管理(1)"));
         // An apostrophe in the keyword is a plain character.
         child<QLineEdit>(w, "KeyEdit")->setText("O'B");
         child<QPushButton>(w, "btQur")->click();
@@ -207,6 +208,8 @@ private slots:
         QCOMPARE(w.windowTitle(), QString("选择收件人"));
         QVERIFY(w.selectMode());
         QCOMPARE(w.typeFilter(), QString("收件单位"));
+        w.updatePopup();
+        QVERIFY(w.popupMenu()->findChild<QAction *>("n_select")->isEnabled());
         w.setCurrentRow(b.rowOf(w, "O'Brien Trading"));
         w.DBGrid1DblClick();
 
@@ -430,7 +433,7 @@ private slots:
         city->clear();
         // The country also reloads the cities of the province.
         qobject_cast<QComboBox *>(e.box("edtCountry"))->setEditText("中国");
-        QVERIFY(city->findText("深圳") >= 0 || city->count() > 0);
+        QVERIFY(city->count() > 0);
     }
 
     void editorSaveRules()

@@ -328,6 +328,8 @@ void Tfm_PersonManage::showRows(const RowSet &rows)
         grid->setCurrentCell(0, 0, QItemSelectionModel::NoUpdate);
     GridColsWidthSet();
     GridFieldIndexAdjust(rows.columns());
+    // The count in the title always belongs to the list shown.
+    updateTitle();
 }
 
 void Tfm_PersonManage::GridFieldIndexAdjust(const QStringList &columns)
