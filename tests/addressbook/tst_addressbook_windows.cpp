@@ -17,6 +17,8 @@
 #include "util/IniFile.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QWheelEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -28,6 +30,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace kdd;
 using namespace kdd::ui;
@@ -382,7 +385,63 @@ private slots:
         QCOMPARE(w.width(), narrow);
     }
 
+    void rowClickCaptionAndWheel()
+    {
+        Book b;
+        Tfm_PersonManage w(b.tmp.folder());
+        w.selectTab(2);
+        auto *grid = child<QTableWidget>(w, "DBGrid1");
+        emit grid->cellClicked(1, 1);
+        QCOMPARE(w.windowTitle(), "收发单位管理-当前选中:" + w.cell(1, "全称"));
+        w.setSelectMode(true);
+        emit grid->cellClicked(2, 1);
+        QCOMPARE(w.windowTitle(), "选择收发单位-当前选中:" + w.cell(2, "全称"));
+
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        grid->setFocus();
+        w.setCurrentRow(1);
+        const auto turn = [&](int dy) {
+            QWheelEvent wheel(QPointF(20, 20), grid->viewport()->mapToGlobal(QPointF(20, 20)), {}, {0, dy},
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(grid->viewport(), &wheel);
+        };
+        if (!grid->hasFocus())
+            QSKIP("no keyboard focus on this platform");
+        turn(-120);
+        QCOMPARE(grid->currentRow(), 2);
+        turn(120);
+        turn(120);
+        QCOMPARE(grid->currentRow(), 0);
+    }
+
     // ---- the party editor
+
+    void editorEnterWalksTheBoxes()
+    {
+        Book b;
+        Tfrm_PersonInfo e(b.tmp.folder());
+        e.show();
+        QApplication::setActiveWindow(&e);
+        if (!QTest::qWaitForWindowActive(&e))
+            QSKIP("no active window on this platform");
+        const auto focusAfter = [&](const char *box, Qt::Key key) {
+            QWidget *w = e.box(box);
+            w->setFocus();
+            QTest::keyClick(w, key);
+            return QApplication::focusWidget();
+        };
+        QCOMPARE(focusAfter("edtName", Qt::Key_Return), e.box("edtInputCode"));
+        QCOMPARE(focusAfter("edtZipcode", Qt::Key_Return), e.box("edtContactor"));
+        QCOMPARE(focusAfter("edtRemark", Qt::Key_Return), e.box("cbAcountType"));
+        // The type is picked, never typed: any key moves on to the group.
+        focusAfter("cbAcountType", Qt::Key_A);
+        QCOMPARE(qobject_cast<QComboBox *>(e.box("cbAcountType"))->currentText(), QString("收件单位"));
+        QVERIFY(e.box("edtGroup")->hasFocus());
+        QTest::keyClick(e.box("edtGroup"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), e.box("btSave"));
+    }
+
 
     void editorByteLimitsInGbk_data()
     {
@@ -583,7 +642,7 @@ private slots:
         test::MessageRecorder messages;
         {
             Database db(tmp.folder(), "setup");
-            db.execCommand("update configtable set cvalue='no' where cname='启用默认寄件人'");
+            db.execCommand("update configtable set cvalue='yes' where cname='启用默认寄件人'");
             db.execCommand("update configtable set cvalue='yes' where cname='客户随使用频度自动排序'");
             db.execCommand("insert into ckPersonalInfoTable (全称,联系人,地址,手机,单位类型,排序) "
                            "values('东方书店','赵六','书院路9号','13900000000','收件单位',0)");
@@ -599,15 +658,21 @@ private slots:
         main.FormCreate();
         main.show();
 
-        QString openedOn;
+        QStringList openings;
         Tfm_PersonManage::setRunner([&](Tfm_PersonManage &w) {
-            openedOn = w.typeFilter() + "|" + QString::number(w.selectMode());
+            openings << w.typeFilter() + "|" + QString::number(w.selectMode());
             return 0;
         });
         main.action("PersonalInfoManage")->trigger();
-        QCOMPARE(openedOn, QString("发件单位|0"));
+        QCOMPARE(openings, QStringList{"发件单位|0"});
+        main.findChild<QToolButton *>("ToolButton7")->click();
+        QCOMPARE(openings.size(), 2);
 
+        // No default sender yet: Yes to the question opens the book to set one.
         QVERIFY(main.m_new_kddClick());
+        QCOMPARE(messages.messages.first().caption, QString("调入默认寄件人"));
+        QCOMPARE(openings, (QStringList{"发件单位|0", "发件单位|0", "发件单位|0"}));
+        QString openedOn;
         auto *entry = qobject_cast<TfmCheckKDD *>(main.entryWindow());
         entry->setControlText("zdSFKHBM", "K9");
         Tfm_PersonManage::setRunner([&](Tfm_PersonManage &w) {
