@@ -1,5 +1,4 @@
-#include "MessageRecorder.h"
-#include "TestSupport.h"
+#include "AppFixture.h"
 #include "app/MainMDI.h"
 #include "app/SidePanel.h"
 #include "entry/CheckKDD.h"
@@ -22,28 +21,12 @@ using namespace kdd::ui;
 namespace {
 
 // A main window with the delivered data and the entry window open.
-struct Fixture
+struct Fixture : test::AppFixture
 {
     explicit Fixture(bool defaultSender = false)
+        : AppFixture(defaultSender, true)
     {
-        {
-            Database db(tmp.folder(), "setup");
-            db.execCommand("update configtable set cvalue=? where cname='启用默认寄件人'",
-                           {defaultSender ? "yes" : "no"});
-        }
-        Tfm_Main::setPrinterLister([] { return QStringList(); });
-        Tfm_Main::setEntryWindowFactory([](Tfm_Main &m) {
-            auto *e = new TfmCheckKDD(m);
-            e->FormCreate();
-            return e;
-        });
-        SidePanel::setInternetCheck([] { return false; });
-        main = std::make_unique<Tfm_Main>(tmp.folder(), false);
-        main->FormCreate();
-        main->resize(1100, 800);
-        main->show();
-        QVERIFY(main->m_new_kddClick());
-        entry = qobject_cast<TfmCheckKDD *>(main->entryWindow());
+        entry = AppFixture::entry();
         QVERIFY(entry);
     }
 
@@ -57,9 +40,6 @@ struct Fixture
         return db.scalar("select count(*) from dataKDDTable").toInt();
     }
 
-    test::TempProgramFolder tmp;
-    test::MessageRecorder messages;
-    std::unique_ptr<Tfm_Main> main;
     TfmCheckKDD *entry = nullptr;
 };
 

@@ -2,11 +2,7 @@
 // alternation, the filter messages that stop a query, totals, short codes,
 // reopening a waybill, deleting, clearing, editing in place and exporting.
 #include "../office/XlsxReadBack.h"
-#include "MessageRecorder.h"
-#include "TestSupport.h"
-#include "app/MainMDI.h"
-#include "app/SidePanel.h"
-#include "entry/CheckKDD.h"
+#include "AppFixture.h"
 #include "history/HistoryResultModel.h"
 #include "history/Search_KDD.h"
 #include "office/ExportFlow.h"
@@ -33,27 +29,11 @@ using namespace kdd::ui;
 
 namespace {
 
-struct Fixture
+struct Fixture : test::AppFixture
 {
     explicit Fixture(bool openEntry = false)
+        : AppFixture(false, openEntry)
     {
-        {
-            Database db(tmp.folder(), "setup");
-            db.execCommand("update configtable set cvalue='no' where cname='启用默认寄件人'");
-        }
-        Tfm_Main::setPrinterLister([] { return QStringList(); });
-        Tfm_Main::setEntryWindowFactory([](Tfm_Main &m) {
-            auto *e = new TfmCheckKDD(m);
-            e->FormCreate();
-            return e;
-        });
-        SidePanel::setInternetCheck([] { return false; });
-        main = std::make_unique<Tfm_Main>(tmp.folder(), false);
-        main->FormCreate();
-        main->resize(1100, 800);
-        main->show();
-        if (openEntry)
-            QVERIFY(main->m_new_kddClick());
     }
 
     ~Fixture()
@@ -102,9 +82,6 @@ struct Fixture
         return out;
     }
 
-    test::TempProgramFolder tmp;
-    test::MessageRecorder messages;
-    std::unique_ptr<Tfm_Main> main;
     std::unique_ptr<TfmSearch_KDD> window;
 };
 

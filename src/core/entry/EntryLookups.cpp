@@ -7,14 +7,6 @@ namespace kdd {
 
 namespace {
 
-QStringList firstColumn(const RowSet &rows)
-{
-    QStringList out;
-    for (int r = 0; r < rows.recordCount(); ++r)
-        out << rows.at(r, 0).toString();
-    return out;
-}
-
 PartyRow partyFrom(const RowSet &rows)
 {
     PartyRow p;
@@ -55,28 +47,28 @@ EntryLookups::PartyNames EntryLookups::partyNames(bool splitByType)
 
 QStringList EntryLookups::codeList(const QString &listName, int templateId)
 {
-    return firstColumn(m_db.openQuery(
+    return m_db.openQuery(
         QStringLiteral("Select distinct DMvalue From DMTable Where DMname=? and (CheckTypeID=0 or CheckTypeID=?) "
                        "order by DMvalue"),
-        {listName, templateId}));
+        {listName, templateId}).columnTexts();
 }
 
 QStringList EntryLookups::codeListAllTemplates(const QString &listName)
 {
-    return firstColumn(m_db.openQuery(QStringLiteral("Select distinct DMValue from DMTable where DMname=?"), {listName}));
+    return m_db.openQuery(QStringLiteral("Select distinct DMValue from DMTable where DMname=?"), {listName}).columnTexts();
 }
 
 QStringList EntryLookups::provinces()
 {
-    return firstColumn(m_db.openQuery(
-        QStringLiteral("Select distinct 一级代码 from DMTable2 where 类型='省市' order by 一级代码")));
+    return m_db.openQuery(
+        QStringLiteral("Select distinct 一级代码 from DMTable2 where 类型='省市' order by 一级代码")).columnTexts();
 }
 
 QStringList EntryLookups::citiesOf(const QString &province)
 {
-    return firstColumn(m_db.openQuery(
+    return m_db.openQuery(
         QStringLiteral("Select  二级代码 from DMTable2 where 类型='省市' and rtrim(ltrim(一级代码))=? order by 一级代码"),
-        {trimBlanks(province)}));
+        {trimBlanks(province)}).columnTexts();
 }
 
 std::optional<PartyRow> EntryLookups::defaultSender()

@@ -35,24 +35,19 @@ int CodeLists::templateIdByName(const QString &name)
 
 QStringList CodeLists::listNames(int templateId)
 {
-    RowSet rows = m_db.openQuery(
-        QStringLiteral("Select distinct DMname From DMTable where CheckTypeID=? or CheckTypeID=0 order by DMname"),
-        {templateId});
-    QStringList out;
-    for (; !rows.eof(); rows.next())
-        out << rows.text(QStringLiteral("DMname"));
-    return out;
+    return m_db
+        .openQuery(QStringLiteral("Select distinct DMname From DMTable where CheckTypeID=? or CheckTypeID=0 order by DMname"),
+                   {templateId})
+        .columnTexts();
 }
 
 QStringList CodeLists::values(int templateId, const QString &listName)
 {
-    RowSet rows = m_db.openQuery(QStringLiteral("Select distinct DMValue From DMTable where CheckTypeID in(?,0)"
-                                                " and rtrim(ltrim(DMname))=? order by DMValue"),
-                                 {templateId, listName});
-    QStringList out;
-    for (; !rows.eof(); rows.next())
-        out << rows.text(QStringLiteral("DMValue"));
-    return out;
+    return m_db
+        .openQuery(QStringLiteral("Select distinct DMValue From DMTable where CheckTypeID in(?,0)"
+                                  " and rtrim(ltrim(DMname))=? order by DMValue"),
+                   {templateId, listName})
+        .columnTexts();
 }
 
 bool CodeLists::hasOwnValue(int templateId, const QString &listName, const QString &value)

@@ -41,6 +41,14 @@ QVariant RowSet::value(const QString &column) const
     return m_rows.at(m_pos).at(it.value());
 }
 
+QStringList RowSet::columnTexts(int column) const
+{
+    QStringList out;
+    for (const QVector<QVariant> &row : m_rows)
+        out << row.at(column).toString();
+    return out;
+}
+
 QString RowSet::text(const QString &column) const
 {
     const QVariant v = value(column);
@@ -215,11 +223,7 @@ QStringList Database::columnsOf(const QString &table)
 {
     // The table name goes through a bound parameter of the table-valued
     // pragma, so it can never change the statement.
-    QStringList out;
-    const RowSet rows = openQuery(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
-    for (int r = 0; r < rows.recordCount(); ++r)
-        out << rows.at(r, 0).toString();
-    return out;
+    return openQuery(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}).columnTexts();
 }
 
 QString Database::realColumn(const QString &table, const QString &column)

@@ -50,6 +50,8 @@ public:
 
     // Field of any row, by row and column number.
     QVariant at(int row, int column) const { return m_rows.at(row).at(column); }
+    // One column of every row as texts, in row order.
+    QStringList columnTexts(int column = 0) const;
 
 private:
     friend class Database;

@@ -123,9 +123,7 @@ QStringList TemplateStore::firstColumn(const QString &sql, const QVariantList &p
 {
     QStringList values;
     try {
-        RowSet rows = m_db.openQuery(sql, params);
-        for (int r = 0; r < rows.recordCount(); ++r)
-            values << rows.at(r, 0).toString();
+        values = m_db.openQuery(sql, params).columnTexts();
     } catch (const DbError &) {
         values.clear();
     }

@@ -750,35 +750,49 @@ bool TfmCheckKDD::eventFilter(QObject *watched, QEvent *event)
 
 // ---- fills ---------------------------------------------------------------------------
 
+// The boxes of one side of the waybill, in the order a party fills them.
+struct PartyBoxes
+{
+    const char *address, *contact, *telephone, *country, *province, *city, *postcode, *mobile, *town;
+};
+
+namespace {
+
+const PartyBoxes kSenderBoxes = {"zdHkrDZ", "zdHKRLXR", "zdhkrDH", "edtCountryFrom", "zdHKRS",
+                                 "zdHKRXS", "zdHKRYB", "hkrHandset", "edtFJRTown"};
+const PartyBoxes kReceiverBoxes = {"zdSkrDZ", "zdSKRLXR", "zdskrDH", "edtCountryDest", "zdSKRS",
+                                   "zdSKRXS", "zdSKRYB", "skrHandset", "edtSJRTown"};
+
+} // namespace
+
+void TfmCheckKDD::fillParty(const PartyBoxes &boxes, const PartyRow &p)
+{
+    const auto set = [this](const char *name, const QString &text) { setControlText(QString::fromLatin1(name), text); };
+    set(boxes.address, p.address);
+    set(boxes.contact, p.contact);
+    set(boxes.telephone, p.telephone);
+    set(boxes.country, p.country);
+    set(boxes.province, p.province);
+    set(boxes.city, p.city);
+    set(boxes.postcode, p.postcode);
+    set(boxes.mobile, p.mobile);
+    applyMobileRules();
+    if (&boxes == &kReceiverBoxes) {
+        const QString phone = controlText(QString::fromLatin1(boxes.telephone));
+        if (m_options->ckHandset2Phone->isChecked() && phone != p.mobile)
+            set(boxes.telephone, PhoneRules::mergeMobile(phone, p.mobile, true));
+    }
+    set(boxes.town, p.town);
+}
+
 void TfmCheckKDD::fillSender(const PartyRow &p)
 {
-    setControlText(QStringLiteral("zdHkrDZ"), p.address);
-    setControlText(QStringLiteral("zdHKRLXR"), p.contact);
-    setControlText(QStringLiteral("zdhkrDH"), p.telephone);
-    setControlText(QStringLiteral("edtCountryFrom"), p.country);
-    setControlText(QStringLiteral("zdHKRS"), p.province);
-    setControlText(QStringLiteral("zdHKRXS"), p.city);
-    setControlText(QStringLiteral("zdHKRYB"), p.postcode);
-    setControlText(QStringLiteral("hkrHandset"), p.mobile);
-    applyMobileRules();
-    setControlText(QStringLiteral("edtFJRTown"), p.town);
+    fillParty(kSenderBoxes, p);
 }
 
 void TfmCheckKDD::fillReceiver(const PartyRow &p)
 {
-    setControlText(QStringLiteral("zdSkrDZ"), p.address);
-    setControlText(QStringLiteral("zdSKRLXR"), p.contact);
-    setControlText(QStringLiteral("zdskrDH"), p.telephone);
-    setControlText(QStringLiteral("edtCountryDest"), p.country);
-    setControlText(QStringLiteral("zdSKRS"), p.province);
-    setControlText(QStringLiteral("zdSKRXS"), p.city);
-    setControlText(QStringLiteral("zdSKRYB"), p.postcode);
-    setControlText(QStringLiteral("skrHandset"), p.mobile);
-    applyMobileRules();
-    const QString phone = controlText(QStringLiteral("zdskrDH"));
-    if (m_options->ckHandset2Phone->isChecked() && phone != p.mobile)
-        setControlText(QStringLiteral("zdskrDH"), PhoneRules::mergeMobile(phone, p.mobile, true));
-    setControlText(QStringLiteral("edtSJRTown"), p.town);
+    fillParty(kReceiverBoxes, p);
 }
 
 void TfmCheckKDD::zdHKRChange()

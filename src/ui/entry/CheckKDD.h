@@ -28,6 +28,7 @@ class EntryButtons;
 namespace kdd::ui {
 
 class PickMark;
+struct PartyBoxes;
 class TemplateSurface;
 class Tfm_Main;
 
@@ -75,6 +76,7 @@ public:
     void fillSender(const PartyRow &party);
     void fillReceiver(const PartyRow &party);
     void applyMobileRules();
+    void fillParty(const PartyBoxes &boxes, const PartyRow &party);
     void setDateBoxes();
 
     // EntryDocument
