@@ -92,7 +92,7 @@ TfrmMatchAddr::TfrmMatchAddr(Tfm_Main &main)
     new GbkLimitedMemo(ui->memoFrom, kInputMaxBytes);
     new GbkLimitedMemo(ui->edtRemark, kRemarkMaxBytes);
 
-    ui->splitter->setSizes({640, 220});
+    ui->splitter->setSizes({620, 270});
     if (QSplitterHandle *handle = ui->splitter->handle(1))
         handle->setToolTip(QStringLiteral("可拖动左右移动"));
     connect(ui->splitter, &QSplitter::splitterMoved, this, [this] { limitPanelWidth(); });
