@@ -11,7 +11,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QInputMethodEvent>
+#include <QLabel>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -307,6 +310,52 @@ private slots:
         name->setFocus();
         QTest::keySequence(name, QKeySequence::Paste);        // up to 65 bytes on Ctrl+V
         QCOMPARE(f.window->fieldText(Field::Contact), QString(21, QChar(0x738B)));
+    }
+
+    void samplesRecogniseForEachSource_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("mobile");
+        QTest::addColumn<QString>("postcode");
+        QTest::newRow("taobao") << "ckTaoBaoAddr" << "13912345678" << "310012";
+        QTest::newRow("paipai") << "ckPaiPaiAddr" << "13800138000" << "518057";
+        QTest::newRow("other") << "ckOtherAddr" << "13698765432" << "100080";
+    }
+    void samplesRecogniseForEachSource()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, mobile);
+        QFETCH(QString, postcode);
+        Fixture f;
+        f.window->findChild<QRadioButton *>(source)->click();
+        f.child<QPushButton>("btSample")->click();
+        QCOMPARE(f.window->fieldText(Field::Mobile), mobile);
+        QCOMPARE(f.window->fieldText(Field::Postcode), postcode);
+        QVERIFY(!f.window->fieldText(Field::Address).isEmpty());
+        QVERIFY(!f.window->fieldText(Field::Contact).isEmpty());
+    }
+
+    void eachNetOnlyExplainsItself()
+    {
+        Fixture f;
+        f.setField(Field::Mobile, "13000000000");
+        f.window->findChild<QRadioButton *>("ckEachNetAddr")->click();
+        QVERIFY(f.child<QLabel>("lbAnounce")->text().contains(QStringLiteral("暂时不支持特别对待易趣的收货地址")));
+        QCOMPARE(f.window->fieldText(Field::Mobile), QStringLiteral("13000000000"));
+        f.window->findChild<QRadioButton *>("ckOtherAddr")->click();   // recognises again
+        QCOMPARE(f.window->fieldText(Field::Mobile), QStringLiteral("13912345678"));
+    }
+
+    void typingTheProvinceIntoTheAddressTakesItOut()
+    {
+        Fixture f;
+        QLineEdit *address = f.window->fieldBox(Field::Address)->lineEdit();
+        address->clear();
+        address->setFocus();
+        QInputMethodEvent typed;                 // how Chinese text arrives from an input method
+        typed.setCommitString(QStringLiteral("浙江省,文三路1号"));
+        QApplication::sendEvent(address, &typed);
+        QCOMPARE(address->text(), QStringLiteral("文三路1号"));
     }
 
     void clearUnitCommand()
