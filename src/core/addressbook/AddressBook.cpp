@@ -4,21 +4,6 @@
 
 namespace kdd {
 
-namespace {
-
-// The first column of every row, NULL as an empty text.
-QStringList firstColumn(const RowSet &rows)
-{
-    QStringList out;
-    for (int r = 0; r < rows.recordCount(); ++r) {
-        const QVariant v = rows.at(r, 0);
-        out << (v.isNull() ? QString() : v.toString());
-    }
-    return out;
-}
-
-} // namespace
-
 const QString AddressBook::Table = QStringLiteral("CKPersonalInfoTable");
 const QString AddressBook::SenderType = QStringLiteral("发件单位");
 const QString AddressBook::ReceiverType = QStringLiteral("收件单位");
@@ -111,8 +96,8 @@ RowSet AddressBook::listAll(const QString &sortField, const QString &sortOrder)
 QStringList AddressBook::groups()
 {
     QStringList out;
-    for (const QString &g : firstColumn(m_db.openQuery(QStringLiteral("SELECT distinct ifnull(分组,'') FROM CKPersonalInfoTable "
-                                                           "order by 1 desc"))))
+    for (const QString &g : m_db.openQuery(QStringLiteral("SELECT distinct ifnull(分组,'') FROM CKPersonalInfoTable "
+                                                           "order by 1 desc")).columnTexts())
         if (!out.contains(g))
             out << g;
     return out;
@@ -120,24 +105,24 @@ QStringList AddressBook::groups()
 
 QStringList AddressBook::groupsForEditor()
 {
-    return firstColumn(m_db.openQuery(QStringLiteral("Select distinct 分组 from ckPersonalInfoTable")));
+    return m_db.openQuery(QStringLiteral("Select distinct 分组 from ckPersonalInfoTable")).columnTexts();
 }
 
 QStringList AddressBook::countries()
 {
-    return firstColumn(m_db.openQuery(QStringLiteral("Select distinct 国家 from ckPersonalInfoTable order by 国家")));
+    return m_db.openQuery(QStringLiteral("Select distinct 国家 from ckPersonalInfoTable order by 国家")).columnTexts();
 }
 
 QStringList AddressBook::provinces()
 {
-    return firstColumn(m_db.openQuery(QStringLiteral("Select distinct 一级代码 from DMTable2 where 类型='省市' order by 一级代码")));
+    return m_db.openQuery(QStringLiteral("Select distinct 一级代码 from DMTable2 where 类型='省市' order by 一级代码")).columnTexts();
 }
 
 QStringList AddressBook::cities(const QString &province)
 {
-    return firstColumn(m_db.openQuery(QStringLiteral("Select 二级代码 from DMTable2 where 类型='省市' "
-                                         "and rtrim(ltrim(一级代码))=? order by 一级代码"),
-                          {trimBlanks(province)}));
+    return m_db.openQuery(QStringLiteral("Select 二级代码 from DMTable2 where 类型='省市' "
+                                  "and rtrim(ltrim(一级代码))=? order by 一级代码"),
+                   {trimBlanks(province)}).columnTexts();
 }
 
 std::optional<Party> AddressBook::byId(int id)
