@@ -159,6 +159,9 @@ private slots:
         const auto all = lookups.partyNames(false);
         QCOMPARE(all.senders, all.receivers);
         QVERIFY(lookups.citiesOf(QStringLiteral(" 广东 ")).contains(QStringLiteral("深圳市")));
+        QVERIFY(lookups.citiesOf(QStringLiteral("广东省")).contains(QStringLiteral("深圳市")));   // as recognised
+        QVERIFY(lookups.citiesOf(QStringLiteral("上海市")).contains(QStringLiteral("浦东新区")));
+        QVERIFY(lookups.citiesOf(QStringLiteral("省")).isEmpty());
     }
 };
 

@@ -66,9 +66,20 @@ QStringList EntryLookups::provinces()
 
 QStringList EntryLookups::citiesOf(const QString &province)
 {
-    return m_db.openQuery(
-        QStringLiteral("Select  二级代码 from DMTable2 where 类型='省市' and rtrim(ltrim(一级代码))=? order by 一级代码"),
-        {trimBlanks(province)}).columnTexts();
+    const auto query = [this](const QString &name) {
+        return m_db.openQuery(
+                       QStringLiteral("Select  二级代码 from DMTable2 where 类型='省市' and rtrim(ltrim(一级代码))=? "
+                                      "order by 一级代码"),
+                       {name})
+            .columnTexts();
+    };
+    const QString name = trimBlanks(province);
+    QStringList cities = query(name);
+    // Recognised addresses keep the suffix ("浙江省", "上海市") the province
+    // list does not have.
+    if (cities.isEmpty() && name.size() > 2 && (name.endsWith(QStringLiteral("省")) || name.endsWith(QStringLiteral("市"))))
+        cities = query(name.chopped(1));
+    return cities;
 }
 
 std::optional<PartyRow> EntryLookups::defaultSender()
