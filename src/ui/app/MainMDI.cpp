@@ -13,6 +13,7 @@
 #include "refdata/DMConfig.h"
 #include "refdata/SsSet.h"
 #include "storage/UserAccount.h"
+#include "templates/CheckTypeMng.h"
 #include "util/TextUtils.h"
 #include "ui_LoginPanel.h"
 
@@ -734,7 +735,10 @@ void Tfm_Main::buildMenus()
     system->addSeparator();
     addCommand(system, QStringLiteral("nDesign"), QStringLiteral("设计模式（快递单界面及打印效果调整）"), [this] { notAvailable(); });
     addCommand(system, QStringLiteral("nImpExp"), QStringLiteral("快递单模板导入、导出"), [this] { notAvailable(); });
-    addCommand(system, QStringLiteral("nShowHiden"), QStringLiteral("快递单模板管理（默认、显示、隐藏）"), [this] { notAvailable(); });
+    addCommand(system, QStringLiteral("nShowHiden"), QStringLiteral("快递单模板管理（默认、显示、隐藏）"), [this] {
+        TfrmCheckTypeMng window(*this, this);
+        window.exec();
+    });
     system->addSeparator();
     addCommand(system, QStringLiteral("N23"), QStringLiteral("更改系统登录密码"), [this] {
         TfrmModifyPassword dialog(m_folder, this);
