@@ -36,6 +36,7 @@ TfrmCheckTypeMng::TfrmCheckTypeMng(Tfm_Main &main, QWidget *parent)
     ui->grdTemplates->setColumnCount(4);
     ui->grdTemplates->setHorizontalHeaderLabels(
         {QStringLiteral("编号"), QStringLiteral("单据种类"), QStringLiteral("是否出现在列表中"), QStringLiteral("默认")});
+    ui->grdTemplates->horizontalHeader()->setMinimumSectionSize(20);
     ui->grdTemplates->installEventFilter(this);
     ui->grdTemplates->viewport()->installEventFilter(this);
     ui->Label4->installEventFilter(this);
