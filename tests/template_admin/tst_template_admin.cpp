@@ -451,6 +451,28 @@ private slots:
         QVERIFY(modal);
         QCOMPARE(seen, QStringLiteral("快递模板管理(查询4个)"));
     }
+
+    void entryWithoutDefaultOpensTheWindow()
+    {
+        test::AppFixture app;
+        app.main->connection().execCommand("update CKTypeTable set IsDefault='0'");
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            if (auto *mng = qobject_cast<TfrmCheckTypeMng *>(QApplication::activeModalWidget())) {
+                seen = mng->windowTitle();
+                // The user picks a default template there.
+                mng->findChild<QTableWidget *>("grdTemplates")->setCurrentCell(rowOf(*mng, 1402), 1);
+                mng->btSetToDefaultClick();
+                mng->reject();
+            } else if (QWidget *w = QApplication::activeModalWidget()) {
+                w->close();
+            }
+        });
+        app.main->m_new_kddClick();
+        QCOMPARE(seen, QStringLiteral("快递模板管理(查询4个)"));
+        QVERIFY(app.messages.texts().contains("默认快递单设置成功！"));
+        QCOMPARE(defaults(app.main->connection()), QStringList{"1402"});
+    }
 };
 
 QTEST_MAIN(TestTemplateAdmin)
