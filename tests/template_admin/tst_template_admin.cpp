@@ -39,7 +39,6 @@ int count(Database &db, const QString &sql, const QVariantList &params = {})
 
 QStringList defaults(Database &db)
 {
-    QStringList ids;
     const RowSet rows = db.openQuery(QStringLiteral("select CheckTypeID from CKTypeTable where IsDefault='默认' order by 1"));
     return rows.columnTexts(0);
 }
