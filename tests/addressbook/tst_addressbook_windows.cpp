@@ -3,6 +3,7 @@
 // messages (text and caption) and what reaches the database; and how the
 // main window and the entry window open them.
 
+#include "WidgetLookup.h"
 #include "../office/XlsxReadBack.h"
 #include "MessageRecorder.h"
 #include "TestSupport.h"
@@ -37,14 +38,7 @@ using namespace kdd::ui;
 
 namespace {
 
-template <typename T = QWidget>
-T *child(QWidget &w, const char *name)
-{
-    T *c = w.findChild<T *>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
+using test::child;
 
 QString text(QWidget &w, const char *name)
 {

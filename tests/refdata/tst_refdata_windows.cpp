@@ -2,6 +2,7 @@
 // show, the messages (text and caption) and what ends up in the database;
 // and how the main window opens them.
 
+#include "WidgetLookup.h"
 #include "MessageRecorder.h"
 #include "TestSupport.h"
 #include "app/MainMDI.h"
@@ -31,14 +32,7 @@ namespace {
 
 const QString Dest = QStringLiteral("目的站");
 
-template <typename T = QWidget>
-T *child(QWidget &w, const char *name)
-{
-    T *c = w.findChild<T *>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
+using test::child;
 
 void click(QWidget &w, const char *button)
 {

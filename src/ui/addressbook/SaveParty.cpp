@@ -4,6 +4,8 @@
 #include "addressbook/PersonInfo.h"
 #include "app/MainMDI.h"
 #include "app/Messages.h"
+#include "entry/WaybillSides.h"
+#include "printing/WaybillSource.h"
 #include "util/TextUtils.h"
 
 namespace kdd::ui {
@@ -17,36 +19,23 @@ const QString kReceiverRole = QStringLiteral("收件人");
 PendingParty pendingFromWaybill(bool receiver, const std::function<QString(const QString &)> &controlText)
 {
     const auto text = [&](const char *name) { return trimBlanks(controlText(QString::fromLatin1(name))); };
+    const WaybillSide &side = receiver ? kReceiverSide : kSenderSide;
     PendingParty p;
-    if (receiver) {
-        p.role = kReceiverRole;
-        p.name = text("zdSKR");
-        if (p.name == QStringLiteral("单击我或红圈选择收件人...:)"))
-            p.name.clear();
-        p.contact = text("zdSKRLXR");
-        p.province = text("zdSKRS");
-        p.city = text("zdSKRXS");
-        p.phone = text("zdskrDH");
-        p.address = text("zdSkrDZ");
-        p.postcode = text("zdSKRYB");
-        p.town = text("edtSJRTown");
-        p.mobile = text("skrHandset");
-        p.country = text("edtCountryDest");
-    } else {
-        p.role = QStringLiteral("寄件人");
-        p.name = text("zdHKR");
-        p.contact = text("zdHKRLXR");
-        if (p.name.isEmpty() && !p.contact.isEmpty())
-            p.name = QStringLiteral("单位不详");
-        p.province = text("zdHKRS");
-        p.city = text("zdHKRXS");
-        p.phone = text("zdhkrDH");
-        p.address = text("zdHkrDZ");
-        p.postcode = text("zdHKRYB");
-        p.town = text("edtFJRTown");
-        p.mobile = text("hkrHandset");
-        p.country = text("edtCountryFrom");
-    }
+    p.role = receiver ? kReceiverRole : QStringLiteral("寄件人");
+    p.name = text(side.company);
+    p.contact = text(side.contact);
+    if (receiver && p.name == kReceiverPrompt)
+        p.name.clear();
+    if (!receiver && p.name.isEmpty() && !p.contact.isEmpty())
+        p.name = QStringLiteral("单位不详");
+    p.province = text(side.province);
+    p.city = text(side.city);
+    p.phone = text(side.telephone);
+    p.address = text(side.address);
+    p.postcode = text(side.postcode);
+    p.town = text(side.town);
+    p.mobile = text(side.mobile);
+    p.country = text(side.country);
     return p;
 }
 

@@ -7,6 +7,7 @@
 #include "app/Messages.h"
 #include "entry/AmountStyle.h"
 #include "entry/PhoneRules.h"
+#include "entry/WaybillSides.h"
 #include "printing/PrintJob.h"
 #include "recognition/MatchAddr.h"
 #include "storage/Settings.h"
@@ -750,22 +751,7 @@ bool TfmCheckKDD::eventFilter(QObject *watched, QEvent *event)
 
 // ---- fills ---------------------------------------------------------------------------
 
-// The boxes of one side of the waybill, in the order a party fills them.
-struct PartyBoxes
-{
-    const char *address, *contact, *telephone, *country, *province, *city, *postcode, *mobile, *town;
-};
-
-namespace {
-
-const PartyBoxes kSenderBoxes = {"zdHkrDZ", "zdHKRLXR", "zdhkrDH", "edtCountryFrom", "zdHKRS",
-                                 "zdHKRXS", "zdHKRYB", "hkrHandset", "edtFJRTown"};
-const PartyBoxes kReceiverBoxes = {"zdSkrDZ", "zdSKRLXR", "zdskrDH", "edtCountryDest", "zdSKRS",
-                                   "zdSKRXS", "zdSKRYB", "skrHandset", "edtSJRTown"};
-
-} // namespace
-
-void TfmCheckKDD::fillParty(const PartyBoxes &boxes, const PartyRow &p)
+void TfmCheckKDD::fillParty(const WaybillSide &boxes, const PartyRow &p)
 {
     const auto set = [this](const char *name, const QString &text) { setControlText(QString::fromLatin1(name), text); };
     set(boxes.address, p.address);
@@ -777,7 +763,7 @@ void TfmCheckKDD::fillParty(const PartyBoxes &boxes, const PartyRow &p)
     set(boxes.postcode, p.postcode);
     set(boxes.mobile, p.mobile);
     applyMobileRules();
-    if (&boxes == &kReceiverBoxes) {
+    if (&boxes == &kReceiverSide) {
         const QString phone = controlText(QString::fromLatin1(boxes.telephone));
         if (m_options->ckHandset2Phone->isChecked() && phone != p.mobile)
             set(boxes.telephone, PhoneRules::mergeMobile(phone, p.mobile, true));
@@ -787,12 +773,12 @@ void TfmCheckKDD::fillParty(const PartyBoxes &boxes, const PartyRow &p)
 
 void TfmCheckKDD::fillSender(const PartyRow &p)
 {
-    fillParty(kSenderBoxes, p);
+    fillParty(kSenderSide, p);
 }
 
 void TfmCheckKDD::fillReceiver(const PartyRow &p)
 {
-    fillParty(kReceiverBoxes, p);
+    fillParty(kReceiverSide, p);
 }
 
 void TfmCheckKDD::zdHKRChange()

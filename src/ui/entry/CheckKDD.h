@@ -25,10 +25,13 @@ class EntryOptionsBar;
 class EntryButtons;
 }
 
+namespace kdd {
+struct WaybillSide;
+}
+
 namespace kdd::ui {
 
 class PickMark;
-struct PartyBoxes;
 class TemplateSurface;
 class Tfm_Main;
 
@@ -76,7 +79,7 @@ public:
     void fillSender(const PartyRow &party);
     void fillReceiver(const PartyRow &party);
     void applyMobileRules();
-    void fillParty(const PartyBoxes &boxes, const PartyRow &party);
+    void fillParty(const WaybillSide &boxes, const PartyRow &party);
     void setDateBoxes();
 
     // EntryDocument
