@@ -63,11 +63,12 @@ void drawFittedText(QPainter &p, const QRectF &rect, int flags, const QString &t
 bool saveJpeg(const QImage &image, const QString &path, QString *error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so a failed write is seen before commit() renames the file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         *error = file.errorString();
         return false;
     }
-    if (!image.convertToFormat(QImage::Format_RGB32).save(&file, "JPG", 92)) {
+    if (!image.convertToFormat(QImage::Format_RGB32).save(&file, "JPG", 92) || file.error() != QFileDevice::NoError) {
         file.cancelWriting();
         *error = QStringLiteral("cannot encode JPEG");
         return false;
