@@ -79,6 +79,7 @@ private slots:
         QTest::newRow("apostrophe is a plain character") << "O'B" << "" << "" << QStringList{"O'Brien Trading"};
         QTest::newRow("percent is a plain character") << "%" << "" << "" << QStringList{"百分比%商行"};
         QTest::newRow("underscore matches nothing here") << "_" << "" << "" << QStringList{};
+        QTest::newRow("underscore after a name is a plain character") << "华_" << "" << "" << QStringList{};
         QTest::newRow("latin letters in any case") << "ABC" << "" << "" << QStringList{"abc shop"};
         QTest::newRow("keyword is trimmed") << "  赵六 " << "" << "" << QStringList{"abc shop"};
         QTest::newRow("group with apostrophe finds nothing") << "" << "x' or '1'='1" << "" << QStringList{};

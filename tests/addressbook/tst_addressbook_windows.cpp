@@ -642,7 +642,7 @@ private slots:
                            "values('东方书店','赵六','书院路9号','13900000000','收件单位',0)");
         }
         Tfm_Main::setPrinterLister([] { return QStringList(); });
-        Tfm_Main::setEntryWindowFactory([](Tfm_Main &m) {
+        Tfm_Main::setEntryWindowFactory([](AppContext &m) {
             auto *e = new TfmCheckKDD(m);
             e->FormCreate();
             return e;

@@ -47,7 +47,7 @@ class TestMainWindow : public QObject
 private slots:
     void init()
     {
-        Tfm_Main::setEntryWindowFactory([](Tfm_Main &) { return new FakeEntry; });
+        Tfm_Main::setEntryWindowFactory([](AppContext &) { return new FakeEntry; });
         Tfm_Main::setPrinterLister([] { return QStringList{"PDF", "EPSON LQ-630K"}; });
         SidePanel::setInternetCheck([] { return false; });
     }

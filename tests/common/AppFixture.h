@@ -27,7 +27,7 @@ struct AppFixture
                            {defaultSender ? "yes" : "no"});
         }
         ui::Tfm_Main::setPrinterLister([] { return QStringList(); });
-        ui::Tfm_Main::setEntryWindowFactory([](ui::Tfm_Main &m) {
+        ui::Tfm_Main::setEntryWindowFactory([](ui::AppContext &m) {
             auto *e = new ui::TfmCheckKDD(m);
             e->FormCreate();
             return e;

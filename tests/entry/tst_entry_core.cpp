@@ -63,6 +63,50 @@ private slots:
         QVERIFY(!opened.controls.contains("zdDef1"));
     }
 
+    // Every box lands in its own column, on insert and on update: a value
+    // unique to each box shows a swapped pair at once.
+    void everyBoxHasItsColumn_data()
+    {
+        QTest::addColumn<bool>("update");
+        QTest::newRow("insert") << false;
+        QTest::newRow("update") << true;
+    }
+    void everyBoxHasItsColumn()
+    {
+        QFETCH(bool, update);
+        const QList<QPair<QString, QString>> pairs = {
+            {"zdPJBH", "快递单号"}, {"cbFromSite", "始发站"}, {"zdHKR", "寄件单位"}, {"zdHkrDZ", "寄件地址"},
+            {"edtCountryFrom", "寄件国家"}, {"zdHKRS", "寄件省"}, {"zdHKRXS", "寄件市县"}, {"edtFJRTown", "寄件镇区"},
+            {"zdHKRLXR", "寄件联系人"}, {"zdhkrDH", "寄件电话"}, {"hkrHandset", "寄方手机"}, {"zdSKR", "收件单位"},
+            {"cbDestSite", "目的站"}, {"zdSkrDZ", "收件地址"}, {"edtCountryDest", "收件国家"}, {"zdSKRS", "收件省"},
+            {"zdSKRXS", "收件市县"}, {"edtSJRTown", "收件镇区"}, {"zdSKRLXR", "收件联系人"}, {"zdskrDH", "收件电话"},
+            {"skrHandset", "收方手机"}, {"zdWPNR", "物品内容"}, {"edtAmount", "件数"}, {"edtWeight", "重量"},
+            {"edtMoney", "总费用"}, {"zdZYYYQC", "票据标题"}, {"zdSKRYB", "收方邮编"}, {"zdHKRYB", "寄方邮编"},
+            {"zdUserCode", "快递帐号"}, {"zdTime", "寄件时间"}, {"zdBz", "备注"}, {"zdDef1", "自定义1"},
+            {"zdDef2", "自定义2"}, {"zdDef3", "自定义3"}};
+        test::TempProgramFolder tmp;
+        Database db(tmp.folder(), "t");
+        WaybillStore store(db);
+        WaybillTexts w;
+        for (const auto &p : pairs)
+            w.controls.insert(p.first, QStringLiteral("v-") + p.first);
+        w.controls.insert("SelDate", "2024-03-05");
+        w.tickedOptions = "寄付";
+        int id = store.insert(w);
+        if (update) {
+            for (const auto &p : pairs)
+                w.controls.insert(p.first, QStringLiteral("u-") + p.first);
+            w.controls.insert("SelDate", "2024-04-06");
+            w.tickedOptions = "到付";
+            QCOMPARE(store.update(id, w), 1);
+        }
+        const QHash<QString, QString> row = store.load(id);
+        for (const auto &p : pairs)
+            QCOMPARE(row.value(p.second), (update ? QStringLiteral("u-") : QStringLiteral("v-")) + p.first);
+        QCOMPARE(row.value("寄件日期"), update ? QStringLiteral("2024-04-06") : QStringLiteral("2024-03-05"));
+        QCOMPARE(row.value("其他选项"), update ? QStringLiteral("到付") : QStringLiteral("寄付"));
+    }
+
     void statementsNameEveryColumn()
     {
         QCOMPARE(WaybillColumns::insertOrder().size(), 36);

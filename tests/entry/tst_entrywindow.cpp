@@ -93,17 +93,32 @@ private slots:
         f.messages.clear();
         f.click("CheckSaves");                       // unchanged: nothing happens
         QVERIFY(f.messages.messages.isEmpty());
-        f.set("zdBz", QStringLiteral("易碎"));        // remarks do not count as a change
-        f.click("CheckSaves");
-        QVERIFY(f.messages.messages.isEmpty());
-
         f.set("edtMoney", "20");
         f.click("CheckSaves");
         QCOMPARE(f.messages.last(), QStringLiteral("快递单修改保存成功（要修改成新快递单请先点击[复制]按钮）！ "));
         QCOMPARE(f.rows(), 1);
         Database db(f.tmp.folder(), "check");
-        const RowSet row = db.openQuery("select * from dataKDDTable where 流水号=?", {id});
+        RowSet row = db.openQuery("select * from dataKDDTable where 流水号=?", {id});
         QCOMPARE(row.text("总费用"), QStringLiteral("20"));
+
+        // Every stored box counts as a change, the remarks, hour and
+        // stations too: the row is updated in place, never duplicated.
+        const QList<QPair<QString, QString>> storedEdits = {
+            {"zdBz", "备注"}, {"zdTime", "寄件时间"}, {"cbFromSite", "始发站"}, {"cbDestSite", "目的站"}};
+        for (const auto &[box, column] : storedEdits) {
+            f.messages.clear();
+            f.set(box, QStringLiteral("改") + box);
+            f.click("CheckSaves");
+            QCOMPARE(f.messages.last(), QStringLiteral("快递单修改保存成功（要修改成新快递单请先点击[复制]按钮）！ "));
+            QCOMPARE(f.rows(), 1);
+            row = db.openQuery("select * from dataKDDTable where 流水号=?", {id});
+            QCOMPARE(row.text(column), QStringLiteral("改") + box);
+        }
+        // The signature is not stored: changing it alone writes nothing.
+        f.messages.clear();
+        f.set("zdSign", QStringLiteral("新签名"));
+        f.click("CheckSaves");
+        QVERIFY(f.messages.messages.isEmpty());
         QCOMPARE(row.text("收件单位"), QStringLiteral("收方 O'Neil 公司"));
         QCOMPARE(row.text("其他选项"), QStringLiteral("到付"));
         QCOMPARE(row.text("票据标题"), QStringLiteral("顺丰速运"));

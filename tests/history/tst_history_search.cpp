@@ -102,6 +102,9 @@ private slots:
         QCOMPARE(senders(db, percent), QStringList({"上海100%公司"}));
         percent.sender = "%";
         QCOMPARE(senders(db, percent), QStringList({"上海100%公司"}));
+        HistoryFilter underscore;   // so is a typed _
+        underscore.sender = "华_";
+        QCOMPARE(senders(db, underscore), QStringList());
 
         HistoryFilter number;
         number.number = "SF002";

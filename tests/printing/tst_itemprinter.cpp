@@ -94,6 +94,9 @@ private slots:
         QTest::newRow("15 Latin at 10") << QString(15, 'a') << "" << 10 << QStringList{QString(15, 'a')};
         QTest::newRow("25 Latin at 10") << QString("abcdefghijklmnopqrstuvwxy") << "" << 10
                                         << QStringList{"abcdefghij", "klmnopqrst", "uvwxy"};
+        QTest::newRow("20 Latin at 10 stays whole") << QString(20, 'a') << "" << 10 << QStringList{QString(20, 'a')};
+        QTest::newRow("21 Latin at 10") << QString(21, 'a') << "" << 10
+                                        << QStringList{QString(10, 'a'), QString(10, 'a'), "a"};
         QTest::newRow("no wrapping") << QString(30, 'a') << "" << -1 << QStringList{QString(30, 'a')};
         QTest::newRow("zero means none") << QString(30, 'a') << "" << 0 << QStringList{QString(30, 'a')};
         QTest::newRow("## pieces, empty dropped") << "a####b##" << "##" << -1 << QStringList{"a", "b"};
@@ -203,6 +206,20 @@ private slots:
             QCOMPARE(b.device.texts().at(k).x, int(paperToDevice(200 + 50 * k, 180)) + 2 * avg);
             QCOMPARE(b.device.texts().at(k).y, -100);
         }
+    }
+
+    // A character outside the BMP (a rare name character) takes one cell;
+    // the characters after it keep their own cells.
+    void equalWidthCellsOutsideBmp()
+    {
+        Bench b;
+        const QString rare = QString::fromUcs4(U"\U00020BB7");
+        b.items.drawItemText(0, 0, QStringLiteral("a") + rare + QStringLiteral("bc"), {}, 10, {}, 0, 0, 0,
+                             QStringLiteral("50"));
+        QCOMPARE(b.drawn(), QStringList({"a", rare, "b", "c"}));
+        const int avg = 10 * 180 / 72 / 2;
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(b.device.texts().at(k).x, int(paperToDevice(50 * k, 180)) + 2 * avg);
     }
 
     void plainPathClampsY()

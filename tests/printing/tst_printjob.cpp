@@ -116,7 +116,7 @@ private slots:
     {
         QTest::addColumn<QList<int>>("options");
         QTest::addColumn<QStringList>("expected");
-        const QStringList common = {"edtMoney", "edtAmount", "zdJEDX1", "√", "zdTime", "zdBz", "zdWPNR",
+        const QStringList common = {"edtMoney", "edtAmount", "edtWeight", "zdJEDX1", "√", "zdTime", "zdBz", "zdWPNR",
                                     "zdDef1", "zdDef2", "zdDef3", "zdDef4", "zdDef5"};
         QTest::newRow("all blocks") << QList<int>{} << kSender + kReceiver + common;
         QTest::newRow("sender only") << QList<int>{int(PrintOption::SenderOnly)} << kSender;
@@ -126,7 +126,7 @@ private slots:
         QTest::newRow("signature and dates")
             << QList<int>{int(PrintOption::PrintSign), int(PrintOption::PrintDate)}
             << kSender + kReceiver
-                   + QStringList{"zdSign", "edtMoney", "edtAmount", "zdJEDX1", "√", "zdNian", "zdYue", "zdRi",
+                   + QStringList{"zdSign", "edtMoney", "edtAmount", "edtWeight", "zdJEDX1", "√", "zdNian", "zdYue", "zdRi",
                                  "zdTime", "zdBz", "zdWPNR", "zdDef1", "zdDef2", "zdDef3", "zdDef4", "zdDef5"};
     }
 
@@ -138,7 +138,7 @@ private slots:
         for (int o : options)
             b.waybill.options.insert(PrintOption(o));
         b.waybill.ticked = {1};
-        b.waybill.hidden = {"defCheck1", "edtWeight"};   // a tick box prints whatever its visibility
+        b.waybill.hidden = {"defCheck1"};   // a tick box prints whatever its visibility
         b.printOnePage();
         QCOMPARE(b.drawn(), expected);
         QVERIFY(b.messages.isEmpty());

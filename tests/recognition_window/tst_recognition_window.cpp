@@ -43,7 +43,7 @@ struct Fixture
                 db.execCommand("insert into configtable (cname,cvalue) values(?,?)", {name, value});
         }
         Tfm_Main::setPrinterLister([] { return QStringList(); });
-        Tfm_Main::setEntryWindowFactory([](Tfm_Main &m) {
+        Tfm_Main::setEntryWindowFactory([](AppContext &m) {
             auto *e = new TfmCheckKDD(m);
             e->FormCreate();
             return e;

@@ -101,6 +101,9 @@ private slots:
         QTest::newRow("full-width") << QStringLiteral("ａ，。") << 6;
         QTest::newRow("empty") << QString() << 0;
         QTest::newRow("not in GBK counts one") << QStringLiteral("a😀") << 2;
+        // Latin-1 signs are two bytes in GBK even without Chinese around them.
+        QTest::newRow("times sign") << QStringLiteral("×2") << 3;
+        QTest::newRow("middle dot") << QStringLiteral("·") << 2;
     }
 
     void gbkLength()

@@ -3,11 +3,9 @@
 #include <QList>
 #include <QString>
 
-namespace kdd {
+#include "entry/WaybillControls.h"
 
-// Prompt the receiver company box shows until a receiver is chosen; never
-// printed.
-inline const QString kReceiverPrompt = QStringLiteral("单击我或红圈选择收件人...:)");
+namespace kdd {
 
 // Options of the entry window that decide what a waybill prints.
 enum class PrintOption {

@@ -1,7 +1,9 @@
 #include "addressbook/PersonManage.h"
 
 #include "addressbook/PersonInfo.h"
-#include "app/MainMDI.h"
+#include "app/AppContext.h"
+#include "storage/Settings.h"
+#include "util/ProgramFolder.h"
 #include "app/Messages.h"
 #include "office/XlsxWriter.h"
 #include "office/ExportFlow.h"
@@ -143,7 +145,7 @@ Tfm_PersonManage::~Tfm_PersonManage()
     m_db.close();
 }
 
-void Tfm_PersonManage::openForManagement(Tfm_Main &main, QWidget *parent)
+void Tfm_PersonManage::openForManagement(AppContext &main, QWidget *parent)
 {
     Tfm_PersonManage book(main.programFolder(), parent);
     book.setOrderByUsage(main.options().orderByUsage);

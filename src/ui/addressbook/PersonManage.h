@@ -18,7 +18,7 @@ class Tfm_PersonManage;
 
 namespace kdd::ui {
 
-class Tfm_Main;
+class AppContext;
 
 // The address book window: lists, finds and edits parties, and in its
 // choosing mode writes one party into a calling window's boxes, found by
@@ -43,7 +43,7 @@ public:
 
     // ---- the openings
     // Managing parties, starting on the 发件单位 tab.
-    static void openForManagement(Tfm_Main &main, QWidget *parent);
+    static void openForManagement(AppContext &main, QWidget *parent);
     // Choosing the sender (tab 0) or the receiver (tab 1) of a waybill
     // window into its boxes.
     enum class Role { Sender, Receiver };

@@ -2,9 +2,11 @@
 
 #include "addressbook/AddressBook.h"
 #include "addressbook/PersonInfo.h"
-#include "app/MainMDI.h"
+#include "app/AppContext.h"
+#include "storage/Settings.h"
+#include "util/ProgramFolder.h"
 #include "app/Messages.h"
-#include "entry/WaybillSides.h"
+#include "entry/WaybillControls.h"
 #include "printing/WaybillSource.h"
 #include "util/TextUtils.h"
 
@@ -18,8 +20,8 @@ const QString kReceiverRole = QStringLiteral("收件人");
 
 PendingParty pendingFromWaybill(bool receiver, const std::function<QString(const QString &)> &controlText)
 {
-    const auto text = [&](const char *name) { return trimBlanks(controlText(QString::fromLatin1(name))); };
-    const WaybillSide &side = receiver ? kReceiverSide : kSenderSide;
+    const auto text = [&](const QString &name) { return trimBlanks(controlText(name)); };
+    const WaybillSide &side = receiver ? receiverSide() : senderSide();
     PendingParty p;
     p.role = receiver ? kReceiverRole : QStringLiteral("寄件人");
     p.name = text(side.company);
@@ -92,7 +94,7 @@ int savePartyFromForm(const ProgramFolder &folder, bool completeBeforeSave, Pend
     }
 }
 
-int savePartyFromForm(Tfm_Main &main, const PendingParty &party, QWidget *parent)
+int savePartyFromForm(AppContext &main, const PendingParty &party, QWidget *parent)
 {
     return savePartyFromForm(main.programFolder(), main.options().completePartyBeforeSave, party, parent);
 }

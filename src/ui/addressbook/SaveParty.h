@@ -12,7 +12,7 @@ class ProgramFolder;
 
 namespace kdd::ui {
 
-class Tfm_Main;
+class AppContext;
 
 // The sender or receiver typed on a waybill, to be kept in the address book.
 struct PendingParty
@@ -42,6 +42,6 @@ PendingParty pendingFromWaybill(bool receiver, const std::function<QString(const
 int savePartyFromForm(const ProgramFolder &folder, bool completeBeforeSave, PendingParty party,
                       QWidget *parent = nullptr);
 // The same with the main window's folder and setting.
-int savePartyFromForm(Tfm_Main &main, const PendingParty &party, QWidget *parent = nullptr);
+int savePartyFromForm(AppContext &main, const PendingParty &party, QWidget *parent = nullptr);
 
 } // namespace kdd::ui

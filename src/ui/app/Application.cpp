@@ -43,7 +43,7 @@ int runApplication(int argc, char **argv)
         return 1;
     }
 
-    Tfm_Main::setEntryWindowFactory([](Tfm_Main &m) {
+    Tfm_Main::setEntryWindowFactory([](AppContext &m) {
         auto *entry = new TfmCheckKDD(m);
         entry->FormCreate();
         return entry;

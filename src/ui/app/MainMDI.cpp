@@ -422,6 +422,15 @@ EntryDocument *Tfm_Main::entryDocument() const
     return dynamic_cast<EntryDocument *>(entryWindow());
 }
 
+bool Tfm_Main::runCommand(const QString &name)
+{
+    QAction *a = action(name);
+    if (!a || !a->isEnabled())
+        return false;
+    a->trigger();
+    return true;
+}
+
 void Tfm_Main::closeAllDocuments()
 {
     m_mdi->closeAllSubWindows();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppContext.h"
 #include "storage/Database.h"
 #include "storage/Settings.h"
 #include "util/ProgramFolder.h"
@@ -36,7 +37,7 @@ class TfrmCom;
 // The main window: the frame holding the waybill entry window as its only
 // document window, the command surface, the settings operations, the
 // printer list and the job flags shared by every print.
-class Tfm_Main : public QMainWindow
+class Tfm_Main : public QMainWindow, public AppContext
 {
     Q_OBJECT
 
@@ -44,7 +45,7 @@ public:
     static const QString Version;
 
     // Creates the entry window; set by the program, replaced by tests.
-    using DocumentFactory = std::function<QWidget *(Tfm_Main &)>;
+    using DocumentFactory = std::function<QWidget *(AppContext &)>;
     static void setEntryWindowFactory(DocumentFactory factory);
     // The installed printers; replaceable for tests.
     using PrinterLister = std::function<QStringList()>;
@@ -67,32 +68,32 @@ public:
 
     // ---- operations other windows call
     QString getRunPath() const { return m_folder.runPath(); }
-    const ProgramFolder &programFolder() const { return m_folder; }
-    Database &connection() { return m_db; }
-    QString getConfigByname(const QString &name);
-    bool setConfigByname(const QString &name, const QString &value);
+    const ProgramFolder &programFolder() const override { return m_folder; }
+    Database &connection() override { return m_db; }
+    QString getConfigByname(const QString &name) override;
+    bool setConfigByname(const QString &name, const QString &value) override;
     void LoadSysParam();
     void setGloblyConfig();
     bool setINIConfigByname(const QString &name = {}, const QString &value = {});
     QString getINIConfigByname(const QString &name = {});
-    void setDefaultPrinter();
+    void setDefaultPrinter() override;
     void BrowseURL(const QString &url);
-    bool alert(const QString &message, const QString &caption, bool ask);
-    void closeAllDocuments();
+    bool alert(const QString &message, const QString &caption, bool ask) override;
+    void closeAllDocuments() override;
     // Currency name to short code and back; empty when unknown.
     QString getMoneyCodeByName(const QString &name);
     QString getMoneyNameByCode(const QString &code);
 
-    const SystemOptions &options() const { return m_options; }
+    const SystemOptions &options() const override { return m_options; }
     const QString &needLogin() const { return m_needLogin; }
     bool printReady() const { return m_engine->state().printReady; }
     void setPrintReady(bool ready) { m_engine->state().printReady = ready; }
     bool popPrinterSetup() const { return m_engine->state().popPrinterSetup; }
     // The job flags, the printer, the item layer and the set-up command the
     // entry window and design mode print through.
-    PrintEngine &printEngine() { return *m_engine; }
+    PrintEngine &printEngine() override { return *m_engine; }
 
-    QStringList installedPrinters() const;
+    QStringList installedPrinters() const override;
     void refreshPrinterList();
     QPrinter &currentPrinter() { return m_engine->device().printer(); }
     // The installed printer setDefaultPrinter chose, empty when none matched.
@@ -101,8 +102,8 @@ public:
     // clear printReady.
     void PrinterConfigClick();
 
-    int currentTemplateId() const { return m_currentTemplateId; }
-    void setCurrentTemplateId(int id) { m_currentTemplateId = id; }
+    int currentTemplateId() const override { return m_currentTemplateId; }
+    void setCurrentTemplateId(int id) override { m_currentTemplateId = id; }
 
     // ---- commands
     bool m_new_kddClick();                 // open the entry window
@@ -110,8 +111,11 @@ public:
     void ToolButton2Click();               // code lists common to all templates
     void N21Click();                       // currencies
     void MenuSsSetClick();                 // provinces and cities
-    QWidget *entryWindow() const;
-    EntryDocument *entryDocument() const;
+    QWidget *entryWindow() const override;
+    EntryDocument *entryDocument() const override;
+    bool openEntryWindow() override { return m_new_kddClick(); }
+    bool runCommand(const QString &name) override;
+    QWidget *frame() override { return this; }
     bool isLoginPanelVisible() const;
     void btLoginClick();
     void loadUser();

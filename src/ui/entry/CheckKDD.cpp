@@ -3,11 +3,14 @@
 #include "PickMark.h"
 #include "addressbook/PersonManage.h"
 #include "addressbook/SaveParty.h"
-#include "app/MainMDI.h"
+#include "app/AppContext.h"
 #include "app/Messages.h"
 #include "entry/AmountStyle.h"
 #include "entry/PhoneRules.h"
-#include "entry/WaybillSides.h"
+#include "entry/WaybillControls.h"
+#include "entry/WaybillRules.h"
+#include "printing/DraftPrintSource.h"
+#include "printing/PrintEngine.h"
 #include "printing/PrintJob.h"
 #include "recognition/MatchAddr.h"
 #include "storage/Settings.h"
@@ -24,8 +27,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -35,36 +40,6 @@
 namespace kdd::ui {
 
 namespace {
-
-const QString kEdits[] = {
-    QStringLiteral("zdHKR"), QStringLiteral("zdHKRS"), QStringLiteral("zdHKRXS"), QStringLiteral("edtFJRTown"),
-    QStringLiteral("zdHKRLXR"), QStringLiteral("zdhkrDH"), QStringLiteral("hkrHandset"), QStringLiteral("zdHKRYB"),
-    QStringLiteral("edtCountryFrom"), QStringLiteral("zdJFKHBM"), QStringLiteral("zdSKR"), QStringLiteral("zdSKRS"),
-    QStringLiteral("zdSKRXS"), QStringLiteral("edtSJRTown"), QStringLiteral("zdSKRLXR"), QStringLiteral("zdskrDH"),
-    QStringLiteral("skrHandset"), QStringLiteral("zdSKRYB"), QStringLiteral("edtCountryDest"), QStringLiteral("zdSFKHBM"),
-    QStringLiteral("zdUserCode"), QStringLiteral("zdPJBH"), QStringLiteral("edtAmount"), QStringLiteral("edtWeight"),
-    QStringLiteral("edtMoney"), QStringLiteral("zdJEDX1"), QStringLiteral("zdDef3"), QStringLiteral("zdDef4"),
-    QStringLiteral("zdDef5"), QStringLiteral("zdNian"), QStringLiteral("zdYue"), QStringLiteral("zdRi"),
-    QStringLiteral("zdTime"),
-};
-const QString kMemos[] = {QStringLiteral("zdHkrDZ"), QStringLiteral("zdSkrDZ"), QStringLiteral("zdWPNR"),
-                          QStringLiteral("zdBz")};
-const QString kDropDowns[] = {QStringLiteral("cbFromSite"), QStringLiteral("cbDestSite"), QStringLiteral("zdSign"),
-                              QStringLiteral("zdDef1"), QStringLiteral("zdDef2")};
-
-// Edits that make a saved waybill "changed"; the remarks, signature, hour,
-// stations, amount in capitals and options do not.
-const QString kChangeMarked[] = {
-    QStringLiteral("zdHKR"), QStringLiteral("zdHKRLXR"), QStringLiteral("zdHKRS"), QStringLiteral("zdHKRXS"),
-    QStringLiteral("edtFJRTown"), QStringLiteral("zdhkrDH"), QStringLiteral("hkrHandset"), QStringLiteral("zdHKRYB"),
-    QStringLiteral("zdHkrDZ"), QStringLiteral("edtCountryFrom"), QStringLiteral("zdSKR"), QStringLiteral("zdSKRLXR"),
-    QStringLiteral("zdSKRS"), QStringLiteral("zdSKRXS"), QStringLiteral("edtSJRTown"), QStringLiteral("zdskrDH"),
-    QStringLiteral("skrHandset"), QStringLiteral("zdSKRYB"), QStringLiteral("zdSkrDZ"), QStringLiteral("edtCountryDest"),
-    QStringLiteral("zdPJBH"), QStringLiteral("zdUserCode"), QStringLiteral("zdWPNR"), QStringLiteral("edtAmount"),
-    QStringLiteral("edtWeight"), QStringLiteral("edtMoney"), QStringLiteral("zdDef1"), QStringLiteral("zdDef2"),
-    QStringLiteral("zdDef3"), QStringLiteral("zdDef4"), QStringLiteral("zdDef5"), QStringLiteral("zdJFKHBM"),
-    QStringLiteral("zdSFKHBM"),
-};
 
 const QString kHelpText = QStringLiteral(
     "第一次使用砚舟快递打印，请按以下步骤设置：\n\n"
@@ -131,7 +106,44 @@ void refill(QComboBox *box, const QStringList &items)
 
 } // namespace
 
-TfmCheckKDD::TfmCheckKDD(Tfm_Main &main, QWidget *parent)
+namespace {
+
+// Sees every key before the shortcuts do: the main window's menus share Alt
+// keys with the entry window's buttons (Alt+S, Alt+M), and while the focus
+// is in the entry window its buttons must win.
+class MnemonicFilter : public QObject
+{
+public:
+    MnemonicFilter(TfmCheckKDD *entry, std::function<QPushButton *(const QKeyEvent *)> find)
+        : QObject(entry), m_find(std::move(find))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        QPushButton *button = m_find(static_cast<QKeyEvent *>(event));
+        if (!button)
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            // Accepted: no shortcut fires, the key comes as a key press.
+            event->accept();
+            return true;
+        }
+        button->setFocus(Qt::ShortcutFocusReason);
+        button->click();
+        return true;
+    }
+
+private:
+    std::function<QPushButton *(const QKeyEvent *)> m_find;
+};
+
+} // namespace
+
+TfmCheckKDD::TfmCheckKDD(AppContext &main, QWidget *parent)
     : QWidget(parent)
     , m_main(main)
     , m_db(main.programFolder(), QStringLiteral("TfmCheckKDD"))
@@ -172,6 +184,10 @@ TfmCheckKDD::TfmCheckKDD(Tfm_Main &main, QWidget *parent)
 
     connectChangeMarks();
     connectFills();
+    buildTabOrder();
+    // The buttons' Alt keys must win over the main window's menus while the
+    // focus is in this window.
+    qApp->installEventFilter(new MnemonicFilter(this, [this](const QKeyEvent *e) { return mnemonicButton(e); }));
 
     connect(m_buttons->CheckSaves, &QPushButton::clicked, this, &TfmCheckKDD::CheckSavesClick);
     connect(m_buttons->btSaveAs, &QPushButton::clicked, this, &TfmCheckKDD::btSaveAsClick);
@@ -195,7 +211,7 @@ TfmCheckKDD::TfmCheckKDD(Tfm_Main &main, QWidget *parent)
         connect(b, &QPushButton::clicked, this, &TfmCheckKDD::notAvailable);
     connect(m_buttons->btPaste, &QPushButton::clicked, this, [this] { TfrmMatchAddr::openFromEntry(m_main); });
     connect(m_buttons->btOpen, &QPushButton::clicked, this,
-            [this] { m_main.action(QStringLiteral("mKDDSearch"))->trigger(); });
+            [this] { m_main.runCommand(QStringLiteral("mKDDSearch")); });
     connect(m_options->btRmember, &QPushButton::clicked, this, &TfmCheckKDD::btRmemberClick);
     connect(m_chooser, &QComboBox::currentTextChanged, this, [this] {
         if (!m_filling)
@@ -218,19 +234,34 @@ void TfmCheckKDD::buildInputs()
         w->hide();
         m_controls.insert(name.toLower(), w);
     };
-    for (const QString &name : kEdits)
-        add(new QLineEdit(m_panel), name);
-    for (const QString &name : kMemos) {
-        auto *memo = new QPlainTextEdit(m_panel);
-        memo->setLineWrapMode(name.endsWith(QLatin1String("DZ")) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-        memo->setTabChangesFocus(true);
-        add(memo, name);
-    }
-    for (const QString &name : kDropDowns) {
-        auto *combo = new QComboBox(m_panel);
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        add(combo, name);
+    for (const WaybillControl &c : WaybillControls::all()) {
+        switch (c.kind) {
+        case ControlKind::Edit: {
+            auto *edit = new QLineEdit(m_panel);
+            if (c.maxLength > 0)
+                edit->setMaxLength(c.maxLength);
+            add(edit, c.name);
+            break;
+        }
+        case ControlKind::Memo: {
+            auto *memo = new QPlainTextEdit(m_panel);
+            // The addresses keep one line per typed line; goods and remarks wrap.
+            memo->setLineWrapMode(c.field == PartyField::Address ? QPlainTextEdit::NoWrap
+                                                                  : QPlainTextEdit::WidgetWidth);
+            memo->setTabChangesFocus(true);
+            add(memo, c.name);
+            break;
+        }
+        case ControlKind::DropDown: {
+            auto *combo = new QComboBox(m_panel);
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            add(combo, c.name);
+            break;
+        }
+        default:
+            break;   // the chooser, date picker, marks and tick boxes follow
+        }
     }
     m_chooser = new QComboBox(m_panel);
     add(m_chooser, QStringLiteral("zdZYYYQC"));
@@ -256,9 +287,7 @@ void TfmCheckKDD::buildInputs()
     connect(m_senderMark, &PickMark::clicked, this, [chooseParty] { chooseParty(Tfm_PersonManage::Role::Sender); });
     connect(m_receiverMark, &PickMark::clicked, this, [chooseParty] { chooseParty(Tfm_PersonManage::Role::Receiver); });
 
-    qobject_cast<QLineEdit *>(control(QStringLiteral("zdHKR")))->setMaxLength(40);
     auto *receiver = qobject_cast<QLineEdit *>(control(QStringLiteral("zdSKR")));
-    receiver->setMaxLength(40);
     QFont bold = receiver->font();
     bold.setBold(true);
     receiver->setFont(bold);
@@ -316,6 +345,67 @@ void TfmCheckKDD::buildPickLists()
     }
 }
 
+void TfmCheckKDD::buildTabOrder()
+{
+    // Each side top to bottom as a sender is written on an envelope, then
+    // the goods and fees, then the rest of the form.
+    static const PartyField sideOrder[] = {PartyField::Company, PartyField::Contact,  PartyField::Telephone,
+                                           PartyField::Mobile,  PartyField::Province, PartyField::City,
+                                           PartyField::Town,    PartyField::Address,  PartyField::Postcode,
+                                           PartyField::Country};
+    QStringList names;
+    for (WaybillBlock side : {WaybillBlock::Sender, WaybillBlock::Receiver}) {
+        for (PartyField f : sideOrder)
+            names << WaybillControls::partyBox(side, f)->name;
+        names << (side == WaybillBlock::Sender ? QStringLiteral("cbFromSite") : QStringLiteral("cbDestSite"));
+    }
+    names << QStringLiteral("zdWPNR") << QStringLiteral("edtAmount") << QStringLiteral("edtWeight")
+          << QStringLiteral("edtMoney") << QStringLiteral("zdJEDX1") << QStringLiteral("zdBz");
+    for (const WaybillControl &c : WaybillControls::all())
+        if ((c.kind == ControlKind::Edit || c.kind == ControlKind::Memo || c.kind == ControlKind::DropDown)
+            && !names.contains(c.name))
+            names << c.name;
+    m_tabChain.clear();
+    for (const QString &n : std::as_const(names))
+        if (QWidget *w = m_controls.value(n.toLower()))
+            m_tabChain << w;
+    for (qsizetype i = 1; i < m_tabChain.size(); ++i)
+        QWidget::setTabOrder(m_tabChain.at(i - 1), m_tabChain.at(i));
+}
+
+void TfmCheckKDD::tabFromPickList(QComboBox *pick, bool backwards)
+{
+    QWidget *box = m_pickBox;
+    leavePickList(pick);
+    const qsizetype at = box ? m_tabChain.indexOf(box) : -1;
+    if (at < 0)
+        return;
+    // The next box that can take the focus; its own pick list opens there.
+    for (qsizetype step = 1; step < m_tabChain.size(); ++step) {
+        const qsizetype i = (at + (backwards ? -step : step) + m_tabChain.size()) % m_tabChain.size();
+        QWidget *next = m_tabChain.at(i);
+        if (next->isVisibleTo(this) && next->isEnabled()) {
+            next->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+QPushButton *TfmCheckKDD::mnemonicButton(const QKeyEvent *event) const
+{
+    if (event->modifiers() != Qt::AltModifier)
+        return nullptr;
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || (focus != this && !isAncestorOf(focus)))
+        return nullptr;
+    const QKeySequence pressed(int(event->key()) | int(Qt::AltModifier));
+    for (QPushButton *b : m_buttonPanel->findChildren<QPushButton *>())
+        if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == pressed)
+            return b;
+    return nullptr;
+}
+
+
 QWidget *TfmCheckKDD::control(const QString &name) const
 {
     QWidget *w = m_controls.value(name.toLower());
@@ -332,8 +422,10 @@ void TfmCheckKDD::setControlText(const QString &name, const QString &text)
 
 void TfmCheckKDD::connectChangeMarks()
 {
-    for (const QString &name : kChangeMarked) {
-        QWidget *w = control(name);
+    for (const WaybillControl &c : WaybillControls::all()) {
+        if (!c.marksChanged)
+            continue;
+        QWidget *w = m_controls.value(c.name.toLower());
         if (auto *e = qobject_cast<QLineEdit *>(w))
             connect(e, &QLineEdit::textChanged, this, &TfmCheckKDD::markChanged);
         else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
@@ -342,7 +434,8 @@ void TfmCheckKDD::connectChangeMarks()
             connect(c, &QComboBox::currentTextChanged, this, &TfmCheckKDD::markChanged);
     }
     connect(m_date, &QDateEdit::dateChanged, this, [this] {
-        setDateBoxes();
+        if (!m_showingDraft)
+            setDateBoxes();
         markChanged();
     });
 }
@@ -361,9 +454,10 @@ void TfmCheckKDD::connectFills()
         edit(phone)->installEventFilter(this);
     for (const char *memo : {"zdHkrDZ", "zdSkrDZ"})
         control(QString::fromLatin1(memo))->installEventFilter(this);
-    connect(m_options->ckHandset2Phone, &QCheckBox::toggled, this, [this, edit](bool on) {
-        const QString mobile = edit("skrHandset")->text();
-        edit("zdskrDH")->setText(PhoneRules::mergeMobile(edit("zdskrDH")->text(), mobile, on));
+    connect(m_options->ckHandset2Phone, &QCheckBox::toggled, this, [this](bool on) {
+        syncDraft();
+        WaybillRules::mergeReceiverMobile(m_draft, on);
+        showDraft();
     });
     connect(m_options->ckDestSiteIsCity, &QCheckBox::toggled, this, [this](bool on) {
         if (on && !controlText(QStringLiteral("zdSKRXS")).isEmpty())
@@ -385,10 +479,9 @@ void TfmCheckKDD::connectFills()
 
 void TfmCheckKDD::FormCreate()
 {
-    m_recordId = -1;
+    m_draft.recordId = -1;
     m_defaultTemplate = m_surface->getDefaultDHDID([this] {
-        if (QAction *a = m_main.action(QStringLiteral("nShowHiden")))
-            a->trigger();
+        m_main.runCommand(QStringLiteral("nShowHiden"));
     });
     m_defaultDescribe = m_surface->getDefaultNameById(m_defaultTemplate);
     m_main.setCurrentTemplateId(m_defaultTemplate);
@@ -412,7 +505,7 @@ void TfmCheckKDD::FormCreate()
     if (m_defaultTemplate < 1)
         m_defaultTemplate = m_surface->getCheckTypeIDByDescribe(m_defaultDescribe);
     m_chooser->show();
-    m_isSaved = false;
+    m_draft.isSaved = false;
 }
 
 void TfmCheckKDD::fillLists()
@@ -421,7 +514,8 @@ void TfmCheckKDD::fillLists()
         const auto names = m_lookups.partyNames(m_main.options().splitPartyLists);
         refill(findChild<QComboBox *>(QStringLiteral("cb_hKR")), names.senders);
         refill(findChild<QComboBox *>(QStringLiteral("cb_SKR")), names.receivers);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qWarning("entry window list not filled: %s", qUtf8Printable(e.message()));
     }
     try {
         refill(findChild<QComboBox *>(QStringLiteral("cbCountry")), m_lookups.codeList(QStringLiteral("国家"), currentTemplate()));
@@ -434,7 +528,8 @@ void TfmCheckKDD::fillLists()
         refill(sign, signatures);
         if (!signatures.isEmpty())
             sign->setEditText(signatures.last());
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qWarning("entry window list not filled: %s", qUtf8Printable(e.message()));
     }
 }
 
@@ -450,24 +545,13 @@ void TfmCheckKDD::loadDefaultSender()
         if (Messages::ask(QStringLiteral("系统当前还没有设置默认寄件人，现在设置吗？\n"
                                          "如果不需要自动填入寄件人，请在系统选项中关闭\"启用默认寄件人\"选项!"),
                           QStringLiteral("调入默认寄件人"), Messages::Icon::Question, this))
-            if (QAction *a = m_main.action(QStringLiteral("PersonalInfoManage")))
-                a->trigger();
+            m_main.runCommand(QStringLiteral("PersonalInfoManage"));
         return;
     }
     m_loadingSender = true;
-    setControlText(QStringLiteral("zdHKRS"), sender->province);
-    setControlText(QStringLiteral("zdHKRXS"), sender->city);
-    setControlText(QStringLiteral("zdHKR"), sender->name);
-    setControlText(QStringLiteral("zdHkrDZ"), sender->address);
-    setControlText(QStringLiteral("zdHKRYB"), sender->postcode);
-    setControlText(QStringLiteral("zdHKRLXR"), sender->contact);
-    setControlText(QStringLiteral("zdhkrDH"), sender->telephone);
-    setControlText(QStringLiteral("edtCountryFrom"), sender->country);
-    setControlText(QStringLiteral("hkrHandset"), sender->mobile);
-    setControlText(QStringLiteral("edtFJRTown"), sender->town);
-    applyMobileRules();
-    if (controlText(QStringLiteral("zdhkrDH")) == controlText(QStringLiteral("hkrHandset")))
-        setControlText(QStringLiteral("zdhkrDH"), QString());
+    syncDraft();
+    WaybillRules::fillDefaultSender(m_draft, *sender, visibleControls());
+    showDraft();
     m_loadingSender = false;
 }
 
@@ -495,7 +579,7 @@ void TfmCheckKDD::reloadTypeNameList()
 
 void TfmCheckKDD::zdZYYYQCChange()
 {
-    m_isSaved = false;
+    m_draft.isSaved = false;
     m_surface->getCheckTypeIDByDescribe(m_chooser->currentText());
     initFormType();
     try {
@@ -503,10 +587,11 @@ void TfmCheckKDD::zdZYYYQCChange()
         refill(findChild<QComboBox *>(QStringLiteral("cbBZ")), m_lookups.codeList(QStringLiteral("备注"), currentTemplate()));
         refill(qobject_cast<QComboBox *>(control(QStringLiteral("cbDestSite"))),
                m_lookups.codeList(QStringLiteral("目的站"), currentTemplate()));
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qWarning("entry window list not filled: %s", qUtf8Printable(e.message()));
     }
     setCaption(QStringLiteral("快递单（") + m_chooser->currentText() + QStringLiteral("）-ID=")
-               + QString::number(m_recordId));
+               + QString::number(m_draft.recordId));
     m_main.setCurrentTemplateId(currentTemplate());
 }
 
@@ -518,6 +603,8 @@ void TfmCheckKDD::initFormType()
     m_picture->move(0, 0);
     m_picture->show();
     m_surface->showTemplate(id);
+    for (QCheckBox *box : m_surface->tickBoxes())
+        connect(box, &QCheckBox::toggled, this, &TfmCheckKDD::markChanged, Qt::UniqueConnection);
     readRememberedOptions();
     loadCheckBaseList();
     layoutWindow();
@@ -589,7 +676,8 @@ void TfmCheckKDD::loadCheckBaseList()
             if (!values.isEmpty() && !box->isHidden())
                 box->setCurrentIndex(0);
         }
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qWarning("entry window list not filled: %s", qUtf8Printable(e.message()));
     }
 }
 
@@ -598,7 +686,8 @@ void TfmCheckKDD::layoutWindow()
     std::optional<TemplateRow> row;
     try {
         row = TemplateStore(m_db).templateRow(currentTemplate());
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qWarning("entry window list not filled: %s", qUtf8Printable(e.message()));
     }
     const int w = row ? row->tWidth : 780;
     const int h = row ? row->tHeight : 420;
@@ -635,7 +724,7 @@ void TfmCheckKDD::setCaption(const QString &caption)
 void TfmCheckKDD::markChanged()
 {
     if (!m_filling)
-        m_isSaved = false;
+        m_draft.isSaved = false;
 }
 
 void TfmCheckKDD::notAvailable()
@@ -714,6 +803,17 @@ void TfmCheckKDD::leavePickList(QComboBox *pick)
 bool TfmCheckKDD::eventFilter(QObject *watched, QEvent *event)
 {
     auto *w = qobject_cast<QWidget *>(watched);
+    if (event->type() == QEvent::KeyPress && w) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        QComboBox *pick = qobject_cast<QComboBox *>(w);
+        if (!pick && w->parentWidget())
+            pick = qobject_cast<QComboBox *>(w->parentWidget());
+        if (pick && m_pickFor.values().contains(pick)
+            && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            tabFromPickList(pick, key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusIn && w) {
         const QString name = w->objectName();
         if (m_pickFor.contains(w))
@@ -749,41 +849,95 @@ bool TfmCheckKDD::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+// ---- the draft ------------------------------------------------------------------------
+
+void TfmCheckKDD::syncDraft()
+{
+    // Copying is not editing: whether the waybill changed is decided by the
+    // boxes' own change signals.
+    const bool saved = m_draft.isSaved;
+    for (auto it = m_controls.constBegin(); it != m_controls.constEnd(); ++it) {
+        QWidget *w = it.value();
+        const WaybillControl *c = WaybillControls::find(w->objectName());
+        if (!c || c->kind == ControlKind::PickMark)
+            continue;
+        m_draft.setText(w->objectName(), widgetText(w));
+    }
+    m_draft.setTemplateId(currentTemplate());
+    m_draft.setTemplateTitle(m_chooser->currentText());
+    const QList<QCheckBox *> boxes = m_surface->tickBoxes();
+    QStringList captions;
+    for (QCheckBox *box : boxes)
+        captions << box->text();
+    m_draft.setTickCaptions(captions);
+    for (int i = 0; i < boxes.size(); ++i)
+        m_draft.setTicked(i, boxes.at(i)->isChecked());
+    EntryOptions &o = m_draft.options;
+    o.printDate = m_options->WantPrintRQ->isChecked();
+    o.printSign = m_options->ckPrintSign->isChecked();
+    o.destSiteIsCity = m_options->ckDestSiteIsCity->isChecked();
+    o.handset2Phone = m_options->ckHandset2Phone->isChecked();
+    o.senderOnly = m_options->ckPrintFJROnly->isChecked();
+    o.receiverOnly = m_options->ckPrintSJROnly->isChecked();
+    m_draft.isSaved = saved;
+}
+
+void TfmCheckKDD::showDraft()
+{
+    // The rules already ran on the draft: the boxes' fill handlers stay
+    // quiet while it is shown.
+    const bool showing = m_showingDraft;
+    m_showingDraft = true;
+    const QHash<QString, QString> texts = m_draft.texts();
+    for (auto it = texts.constBegin(); it != texts.constEnd(); ++it) {
+        if (it.key() == QLatin1String("zdZYYYQC"))
+            continue;
+        setControlText(it.key(), it.value());
+    }
+    const QList<QCheckBox *> boxes = m_surface->tickBoxes();
+    for (int i = 0; i < boxes.size(); ++i)
+        if (boxes.at(i)->isChecked() != m_draft.isTicked(i))
+            boxes.at(i)->setChecked(m_draft.isTicked(i));
+    m_showingDraft = showing;
+}
+
+const WaybillDraft &TfmCheckKDD::draft()
+{
+    syncDraft();
+    return m_draft;
+}
+
+VisibleControls TfmCheckKDD::visibleControls() const
+{
+    VisibleControls shown;
+    for (QWidget *w : m_controls)
+        if (!w->isHidden())
+            shown.insert(w->objectName());
+    return shown;
+}
+
 // ---- fills ---------------------------------------------------------------------------
 
 void TfmCheckKDD::fillParty(const WaybillSide &boxes, const PartyRow &p)
 {
-    const auto set = [this](const char *name, const QString &text) { setControlText(QString::fromLatin1(name), text); };
-    set(boxes.address, p.address);
-    set(boxes.contact, p.contact);
-    set(boxes.telephone, p.telephone);
-    set(boxes.country, p.country);
-    set(boxes.province, p.province);
-    set(boxes.city, p.city);
-    set(boxes.postcode, p.postcode);
-    set(boxes.mobile, p.mobile);
-    applyMobileRules();
-    if (&boxes == &kReceiverSide) {
-        const QString phone = controlText(QString::fromLatin1(boxes.telephone));
-        if (m_options->ckHandset2Phone->isChecked() && phone != p.mobile)
-            set(boxes.telephone, PhoneRules::mergeMobile(phone, p.mobile, true));
-    }
-    set(boxes.town, p.town);
+    syncDraft();
+    WaybillRules::fillParty(m_draft, boxes, p, visibleControls());
+    showDraft();
 }
 
 void TfmCheckKDD::fillSender(const PartyRow &p)
 {
-    fillParty(kSenderSide, p);
+    fillParty(senderSide(), p);
 }
 
 void TfmCheckKDD::fillReceiver(const PartyRow &p)
 {
-    fillParty(kReceiverSide, p);
+    fillParty(receiverSide(), p);
 }
 
 void TfmCheckKDD::zdHKRChange()
 {
-    if (m_loadingSender || m_filling)
+    if (m_loadingSender || m_filling || m_showingDraft)
         return;
     const QString name = trimBlanks(controlText(QStringLiteral("zdHKR")));
     if (name.isEmpty())
@@ -791,13 +945,14 @@ void TfmCheckKDD::zdHKRChange()
     try {
         if (const auto party = m_lookups.senderByName(name))
             fillSender(*party);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qWarning("sender fill skipped: %s", qUtf8Printable(e.message()));
     }
 }
 
 void TfmCheckKDD::zdSKRChange()
 {
-    if (m_loadingSender || m_filling)
+    if (m_loadingSender || m_filling || m_showingDraft)
         return;
     const QString name = trimBlanks(controlText(QStringLiteral("zdSKR")));
     if (name.isEmpty() || name == kReceiverPrompt)
@@ -805,7 +960,8 @@ void TfmCheckKDD::zdSKRChange()
     try {
         if (const auto party = m_lookups.receiverByName(name))
             fillReceiver(*party);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qWarning("receiver fill skipped: %s", qUtf8Printable(e.message()));
     }
 }
 
@@ -823,43 +979,39 @@ void TfmCheckKDD::provinceChange(QLineEdit *province)
         cities->clear();
         cities->addItems(list);
         cities->setEditText(text);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qWarning("city list not refreshed: %s", qUtf8Printable(e.message()));
     }
 }
 
 void TfmCheckKDD::receiverCityChange()
 {
-    if (!m_options->ckDestSiteIsCity->isChecked())
+    if (m_showingDraft || !m_options->ckDestSiteIsCity->isChecked())
         return;
-    const QString city = controlText(QStringLiteral("zdSKRXS"));
-    if (controlText(QStringLiteral("cbDestSite")) != city)
-        setControlText(QStringLiteral("cbDestSite"), city);
+    syncDraft();
+    WaybillRules::receiverCityRule(m_draft);
+    showDraft();
 }
 
 void TfmCheckKDD::handsetChange()
 {
+    if (m_showingDraft)
+        return;
     applyMobileRules();
 }
 
 void TfmCheckKDD::applyMobileRules()
 {
-    const auto rule = [this](const char *phone, const char *mobile) {
-        QWidget *mobileBox = control(QString::fromLatin1(mobile));
-        const QString result = PhoneRules::withMobileRule(controlText(QString::fromLatin1(phone)),
-                                                          controlText(QString::fromLatin1(mobile)),
-                                                          !mobileBox->isHidden());
-        setControlText(QString::fromLatin1(phone), result);
-    };
-    rule("zdhkrDH", "hkrHandset");
-    rule("zdskrDH", "skrHandset");
+    syncDraft();
+    WaybillRules::applyMobileRules(m_draft, visibleControls());
+    showDraft();
 }
 
 void TfmCheckKDD::setDateBoxes()
 {
-    const QDate d = m_date->date();
-    setControlText(QStringLiteral("zdNian"), d.toString(QStringLiteral("yyyy")));
-    setControlText(QStringLiteral("zdYue"), d.toString(QStringLiteral("MM")));
-    setControlText(QStringLiteral("zdRi"), d.toString(QStringLiteral("dd")));
+    syncDraft();
+    WaybillRules::setDateBoxes(m_draft, m_date->date());
+    showDraft();
 }
 
 void TfmCheckKDD::zdJEDX1Exit()
@@ -872,7 +1024,9 @@ void TfmCheckKDD::zdJEDX1Exit()
         return;
     bool isNumber = true;
     const QString converted = style.convert(m_typedAmount, &isNumber);
-    if (!isNumber) {
+    // A text the number test lets through ("1.2.3") but that has no
+    // capitals is no number either: the typed text stays in the box.
+    if (!isNumber || converted.isEmpty()) {
         Messages::inform(QStringLiteral("请输入有效数字，例如：116.5。 不接受全角数字,请尽量用小键盘输入~"),
                          QStringLiteral("提示"), this);
         return;
@@ -900,55 +1054,38 @@ void TfmCheckKDD::cbJEDXFormatChange()
 
 // ---- saving --------------------------------------------------------------------------
 
-WaybillTexts TfmCheckKDD::collectTexts() const
-{
-    WaybillTexts w;
-    for (auto it = m_controls.constBegin(); it != m_controls.constEnd(); ++it)
-        w.controls.insert(it.value()->objectName(), widgetText(it.value()));
-    w.tickedOptions = m_surface->getItemCheckTitle();
-    return w;
-}
-
-void TfmCheckKDD::restoreTexts(const WaybillTexts &w)
-{
-    for (auto it = w.controls.constBegin(); it != w.controls.constEnd(); ++it) {
-        if (it.key() == QLatin1String("zdZYYYQC"))
-            continue;
-        setControlText(it.key(), it.value());
-    }
-    m_surface->setItemCheckTitle(w.tickedOptions);
-}
-
 void TfmCheckKDD::save()
 {
-    if (m_fromHistory) {
+    if (m_draft.fromHistory) {
         if (!Messages::ask(QStringLiteral("该单据来自历史单据，历史单据不能修改！\n另存为新单据吗？"),
                            QStringLiteral("单据保存"), Messages::Icon::Information, this))
             return;
-        m_recordId = -1;
+        m_draft.recordId = -1;
         const QString today = QDate::currentDate().toString(Qt::ISODate);
         if (m_date->date().toString(Qt::ISODate) != today
             && Messages::ask(QStringLiteral("票据的日期与当前日期不符！\n修正为当前日期吗？(修正后日期：") + today
                                  + QStringLiteral(")"),
                              QStringLiteral("单据保存"), Messages::Icon::Question, this))
             m_date->setDate(QDate::currentDate());
-        m_isSaved = false;
+        m_draft.isSaved = false;
     }
-    const WaybillTexts texts = collectTexts();
-    if (m_isSaved)
+    syncDraft();
+    if (m_draft.isSaved)
         return;
-    const bool update = m_recordId > 0;
+    const WaybillTexts texts = m_draft.toTexts();
+    const bool update = m_draft.recordId > 0;
     try {
         WaybillStore store(m_db);
         if (update) {
-            if (store.update(m_recordId, texts) < 0)
+            if (store.update(m_draft.recordId, texts) < 0)
                 return;
         } else {
-            m_recordId = store.insert(texts);
+            m_draft.recordId = store.insert(texts);
         }
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qWarning("waybill not saved: %s", qUtf8Printable(e.message()));
         if (!update)
-            m_recordId = -1;
+            m_draft.recordId = -1;
         Messages::inform(QStringLiteral("有可能是某项数据太长或含有非法字符!"), QStringLiteral("提示"), this);
         return;
     }
@@ -956,14 +1093,14 @@ void TfmCheckKDD::save()
         Messages::inform(update ? QStringLiteral("快递单修改保存成功（要修改成新快递单请先点击[复制]按钮）！ ")
                                 : QStringLiteral("新快递单保存成功！ "),
                          QStringLiteral("提示"), this);
-    m_isSaved = true;
-    m_fromHistory = false;
+    m_draft.isSaved = true;
+    m_draft.fromHistory = false;
     setCaption(QStringLiteral("新快递单"));
 }
 
 void TfmCheckKDD::CheckSavesClick()
 {
-    if (m_isSaved)
+    if (m_draft.isSaved)
         return;
     save();
     m_buttons->btSaveAs->setEnabled(true);
@@ -971,31 +1108,30 @@ void TfmCheckKDD::CheckSavesClick()
 
 void TfmCheckKDD::btSaveAsClick()
 {
-    if (m_recordId == -1) {
+    if (m_draft.recordId == -1) {
         Messages::inform(QStringLiteral("未保存单据不需要复制即为一张新单！"), QStringLiteral("提示"), this);
         return;
     }
-    m_fromHistory = false;
-    m_recordId = -1;
-    m_isSaved = false;
+    m_draft.fromHistory = false;
+    m_draft.recordId = -1;
+    m_draft.isSaved = false;
     const QString caption = QStringLiteral("快递单-") + m_chooser->currentText() + QStringLiteral(" ID=")
-        + QString::number(m_recordId);
+        + QString::number(m_draft.recordId);
     setCaption(caption.contains(QStringLiteral("复制")) ? caption : QStringLiteral("已复制保存过的单据为一张新单~"));
     m_buttons->btSaveAs->setEnabled(false);
 }
 
 void TfmCheckKDD::btNewClick()
 {
-    m_recordId = -1;
-    for (const char *name : {"zdSKR", "zdSKRS", "zdSKRXS", "zdskrDH", "zdSKRLXR", "zdSKRYB", "zdSkrDZ", "skrHandset",
-                             "edtSJRTown", "edtCountryDest", "cbDestSite", "zdPJBH", "edtWeight", "edtMoney",
-                             "edtAmount", "zdWPNR", "zdBz"})
-        setControlText(QString::fromLatin1(name), QString());
-    m_isSaved = false;
-    m_fromHistory = false;
+    syncDraft();
+    WaybillRules::clearForNew(m_draft, QDate::currentDate());
+    showDraft();
+    {
+        const QSignalBlocker block(m_date);
+        m_date->setDate(QDate::currentDate());
+    }
+    m_draft.isSaved = false;
     setCaption(QStringLiteral("新快递单-ID=-1"));
-    m_date->setDate(QDate::currentDate());
-    setDateBoxes();
     m_buttons->btSaveAs->setEnabled(false);
 }
 
@@ -1015,7 +1151,8 @@ bool TfmCheckKDD::openSavedWaybill(int recordId)
     QHash<QString, QString> row;
     try {
         row = WaybillStore(m_db).load(recordId);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qWarning("saved waybill %d not read: %s", recordId, qUtf8Printable(e.message()));
         return false;
     }
     if (row.isEmpty())
@@ -1030,12 +1167,18 @@ bool TfmCheckKDD::openSavedWaybill(int recordId)
     m_filling = false;
     zdZYYYQCChange();
     m_filling = true;
-    restoreTexts(texts);
+    syncDraft();
+    m_draft.restore(texts);
+    showDraft();
+    {
+        const QSignalBlocker block(m_date);
+        m_date->setDate(WaybillRules::sendDate(m_draft).isValid() ? WaybillRules::sendDate(m_draft) : m_date->date());
+    }
     setDateBoxes();
     m_filling = false;
-    m_recordId = recordId;
-    m_fromHistory = true;
-    m_isSaved = true;
+    m_draft.recordId = recordId;
+    m_draft.fromHistory = true;
+    m_draft.isSaved = true;
     m_buttons->btSaveAs->setEnabled(true);
     return true;
 }
@@ -1045,7 +1188,10 @@ bool TfmCheckKDD::openSavedWaybill(int recordId)
 void TfmCheckKDD::printbuttonClick()
 {
     m_buttons->printbutton->setEnabled(false);
-    std::unique_ptr<PrintJob> job = m_main.printEngine().makeJob(m_db, *this);
+    syncDraft();
+    DraftPrintSource source(m_draft, visibleControls());
+    source.setRevealChooser([this] { revealTemplateChooser(); });
+    std::unique_ptr<PrintJob> job = m_main.printEngine().makeJob(m_db, source);
     job->PrintPrepare();
     job->PrinterTransBegin();
     job->SendCheckToPrinter();
@@ -1066,11 +1212,6 @@ void TfmCheckKDD::pressBatchPrint()
 void TfmCheckKDD::pressCopiesPrint()
 {
     m_buttons->btMultiPrintF->click();
-}
-
-int TfmCheckKDD::currentTemplateId() const
-{
-    return currentTemplate();
 }
 
 QString TfmCheckKDD::templateChooserText() const
@@ -1094,27 +1235,6 @@ bool TfmCheckKDD::controlVisible(const QString &controlName) const
 {
     const QWidget *w = control(controlName);
     return w && !w->isHidden();
-}
-
-bool TfmCheckKDD::optionTicked(PrintOption option) const
-{
-    switch (option) {
-    case PrintOption::SenderOnly: return m_options->ckPrintFJROnly->isChecked();
-    case PrintOption::ReceiverOnly: return m_options->ckPrintSJROnly->isChecked();
-    case PrintOption::PrintSign: return m_options->ckPrintSign->isChecked();
-    case PrintOption::PrintDate: return m_options->WantPrintRQ->isChecked();
-    }
-    return false;
-}
-
-QList<int> TfmCheckKDD::tickedOptions() const
-{
-    QList<int> out;
-    const QList<QCheckBox *> boxes = m_surface->tickBoxes();
-    for (int i = 0; i < boxes.size(); ++i)
-        if (boxes.at(i) && boxes.at(i)->isChecked())
-            out << i;
-    return out;
 }
 
 void TfmCheckKDD::closeEvent(QCloseEvent *event)

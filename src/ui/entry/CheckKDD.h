@@ -2,8 +2,9 @@
 
 #include "app/EntryDocument.h"
 #include "entry/EntryLookups.h"
+#include "entry/WaybillControls.h"
+#include "entry/WaybillDraft.h"
 #include "entry/WaybillStore.h"
-#include "printing/WaybillSource.h"
 #include "storage/Database.h"
 
 #include <QHash>
@@ -16,6 +17,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QKeyEvent;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -33,17 +35,19 @@ namespace kdd::ui {
 
 class PickMark;
 class TemplateSurface;
-class Tfm_Main;
+class AppContext;
 
 // The waybill entry window: the picture of the courier's form with the input
 // boxes laid over it where the paper has its fields, the options bar and the
-// buttons. The main window's only document window.
-class TfmCheckKDD : public QWidget, public EntryDocument, public WaybillSource
+// buttons. The main window's only document window. It is a view over a
+// waybill draft: its boxes are copied into the draft before the draft is
+// printed, saved or changed by a rule, and shown again afterwards.
+class TfmCheckKDD : public QWidget, public EntryDocument
 {
     Q_OBJECT
 
 public:
-    explicit TfmCheckKDD(Tfm_Main &main, QWidget *parent = nullptr);
+    explicit TfmCheckKDD(AppContext &main, QWidget *parent = nullptr);
     ~TfmCheckKDD() override;
 
     // Opening (lists, default sender, dates, default template).
@@ -51,9 +55,12 @@ public:
 
     // ---- state
     int currentTemplate() const;
-    int recordId() const { return m_recordId; }
-    bool fromHistory() const { return m_fromHistory; }
-    bool isSaved() const { return m_isSaved; }
+    int recordId() const { return m_draft.recordId; }
+    bool fromHistory() const { return m_draft.fromHistory; }
+    bool isSaved() const { return m_draft.isSaved; }
+    // The waybill as the boxes show it now, and the boxes the template shows.
+    const WaybillDraft &draft();
+    VisibleControls visibleControls() const;
 
     // ---- template
     void initFormType();
@@ -89,14 +96,12 @@ public:
     void reloadTemplateList() override;
     void relayoutControls() override;
 
-    // WaybillSource
-    int currentTemplateId() const override;
-    QString templateChooserText() const override;
-    void revealTemplateChooser() override;
-    QString controlText(const QString &controlName) const override;
-    bool controlVisible(const QString &controlName) const override;
-    bool optionTicked(PrintOption option) const override;
-    QList<int> tickedOptions() const override;
+    QString templateChooserText() const;
+    // The template chooser made visible (no template chosen, or a waybill
+    // opened from the history).
+    void revealTemplateChooser();
+    QString controlText(const QString &controlName) const;
+    bool controlVisible(const QString &controlName) const;
 
     // The control of that name (any letter case), null without one.
     QWidget *control(const QString &name) const;
@@ -109,6 +114,12 @@ protected:
 private:
     void buildInputs();
     void buildPickLists();
+    void buildTabOrder();
+    // The button whose Alt key this is, while the focus is in this window.
+    QPushButton *mnemonicButton(const QKeyEvent *event) const;
+    // The boxes into the draft, and the draft back into the boxes.
+    void syncDraft();
+    void showDraft();
     void connectChangeMarks();
     void connectFills();
     void layoutWindow();
@@ -116,8 +127,6 @@ private:
     void readRememberedOptions();
     void fillLists();
     void loadDefaultSender();
-    WaybillTexts collectTexts() const;
-    void restoreTexts(const WaybillTexts &w);
     void setCaption(const QString &caption);
     void markChanged();
     void notAvailable();
@@ -125,6 +134,7 @@ private:
     // pick lists
     void enterPickBox(QWidget *box);
     void leavePickList(QComboBox *pick);
+    void tabFromPickList(QComboBox *pick, bool backwards);
     void showPickList(QComboBox *pick, QWidget *box);
 
     void zdHKRChange();
@@ -136,7 +146,7 @@ private:
     void zdJEDX1Enter();
     void cbJEDXFormatChange();
 
-    Tfm_Main &m_main;
+    AppContext &m_main;
     Database m_db;
     EntryLookups m_lookups;
     std::unique_ptr<TemplateSurface> m_surface;
@@ -153,16 +163,16 @@ private:
     PickMark *m_receiverMark = nullptr;// shpskr
     QPlainTextEdit *m_helpPanel = nullptr;
     QHash<QString, QWidget *> m_controls;          // by lower-case name
+    QList<QWidget *> m_tabChain;                    // the boxes in Tab order
     QHash<QWidget *, QComboBox *> m_pickFor;        // box → its pick list
     QPointer<QWidget> m_dropDownTarget;
     QPointer<QWidget> m_pickBox;                    // the box the shown pick list serves
 
     int m_defaultTemplate = 0;
     QString m_defaultDescribe;
-    int m_recordId = -1;
-    bool m_fromHistory = false;
-    bool m_isSaved = false;
+    WaybillDraft m_draft;
     bool m_loadingSender = false;
+    bool m_showingDraft = false;       // the draft's texts going into the boxes
     bool m_showSaveMessage = true;
     bool m_filling = false;            // restoring a saved waybill
     QString m_typedAmount;             // the number behind zdJEDX1's capitals

@@ -1,6 +1,8 @@
 #include "Search_KDD.h"
 
-#include "app/MainMDI.h"
+#include "app/AppContext.h"
+#include "storage/Settings.h"
+#include "util/ProgramFolder.h"
 #include "app/Messages.h"
 #include "entry/CheckKDD.h"
 #include "entry/EntryLookups.h"
@@ -38,7 +40,7 @@ int columnWidth(const QString &name)
 
 } // namespace
 
-TfmSearch_KDD::TfmSearch_KDD(Tfm_Main &main, QWidget *parent)
+TfmSearch_KDD::TfmSearch_KDD(AppContext &main, QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TfmSearch_KDD>())
     , m_main(main)
@@ -433,7 +435,7 @@ bool TfmSearch_KDD::openWaybill(int recordId)
         }
     }
     postPendingEdits();
-    if (!m_main.m_new_kddClick())
+    if (!m_main.openEntryWindow())
         return false;
     auto *entry = qobject_cast<TfmCheckKDD *>(m_main.entryWindow());
     if (entry) {

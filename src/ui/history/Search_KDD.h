@@ -21,7 +21,7 @@ class HistoryResultModel;
 
 namespace kdd::ui {
 
-class Tfm_Main;
+class AppContext;
 
 // The waybill history: lists saved waybills by number, parties, date range,
 // goods and template, totals their fees, opens one again in the entry
@@ -32,7 +32,7 @@ class TfmSearch_KDD : public QDialog
     Q_OBJECT
 
 public:
-    explicit TfmSearch_KDD(Tfm_Main &main, QWidget *parent = nullptr);
+    explicit TfmSearch_KDD(AppContext &main, QWidget *parent = nullptr);
     ~TfmSearch_KDD() override;
 
     // Opening: today in the date pickers, "全 部", the pick lists.
@@ -81,7 +81,7 @@ private:
     void showGridMenu(const QPoint &pos);
 
     std::unique_ptr<Ui::TfmSearch_KDD> ui;
-    Tfm_Main &m_main;
+    AppContext &m_main;
     Database &m_db;
     HistoryResultModel *m_model = nullptr;
     QString m_sortColumn;

@@ -1,6 +1,8 @@
 #include "recognition/MatchAddr.h"
 
-#include "app/MainMDI.h"
+#include "app/AppContext.h"
+#include "storage/Settings.h"
+#include "util/ProgramFolder.h"
 #include "app/Messages.h"
 #include "entry/CheckKDD.h"
 #include "recognition/GbkLimitedMemo.h"
@@ -79,8 +81,8 @@ QString controlFor(RecognizedFieldId id, bool asSender)
 
 } // namespace
 
-TfrmMatchAddr::TfrmMatchAddr(Tfm_Main &main)
-    : QDialog(&main)
+TfrmMatchAddr::TfrmMatchAddr(AppContext &main)
+    : QDialog(main.frame())
     , ui(std::make_unique<Ui::TfrmMatchAddr>())
     , m_main(main)
 {
@@ -132,14 +134,14 @@ TfrmMatchAddr::TfrmMatchAddr(Tfm_Main &main)
 
 TfrmMatchAddr::~TfrmMatchAddr() = default;
 
-TfrmMatchAddr *TfrmMatchAddr::instance(Tfm_Main &main)
+TfrmMatchAddr *TfrmMatchAddr::instance(AppContext &main)
 {
-    if (auto *w = main.findChild<TfrmMatchAddr *>(QString(), Qt::FindDirectChildrenOnly))
+    if (auto *w = main.frame()->findChild<TfrmMatchAddr *>(QString(), Qt::FindDirectChildrenOnly))
         return w;
     return new TfrmMatchAddr(main);
 }
 
-void TfrmMatchAddr::openFromEntry(Tfm_Main &main)
+void TfrmMatchAddr::openFromEntry(AppContext &main)
 {
     TfrmMatchAddr *w = instance(main);
     w->prepareForEntry();

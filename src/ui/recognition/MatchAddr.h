@@ -18,7 +18,7 @@ class TfrmMatchAddr;
 
 namespace kdd::ui {
 
-class Tfm_Main;
+class AppContext;
 
 // The recognition window: an address text from the clipboard or typed in,
 // split into the ten party fields, corrected by the user and pasted into
@@ -31,13 +31,13 @@ class TfrmMatchAddr : public QDialog
     Q_OBJECT
 
 public:
-    explicit TfrmMatchAddr(Tfm_Main &main);
+    explicit TfrmMatchAddr(AppContext &main);
     ~TfrmMatchAddr() override;
 
     // The kept window, created on the first call.
-    static TfrmMatchAddr *instance(Tfm_Main &main);
+    static TfrmMatchAddr *instance(AppContext &main);
     // The entry window's "淘宝、拍拍等地址串识别": prepare and show modal.
-    static void openFromEntry(Tfm_Main &main);
+    static void openFromEntry(AppContext &main);
     // What an opening from the entry window sets before showing.
     void prepareForEntry();
 
@@ -85,7 +85,7 @@ private:
     void limitPanelWidth();
 
     std::unique_ptr<Ui::TfrmMatchAddr> ui;
-    Tfm_Main &m_main;
+    AppContext &m_main;
     AddressRecognizer m_recognizer;
     std::array<QComboBox *, kRecognizedFieldCount> m_boxes{};
     std::array<bool, 3> m_listLoaded{};

@@ -1,6 +1,8 @@
 #include "CheckTypeMng.h"
 
-#include "app/MainMDI.h"
+#include "app/AppContext.h"
+#include "storage/Settings.h"
+#include "util/ProgramFolder.h"
 #include "app/Messages.h"
 #include "templates/BillKinds.h"
 #include "templates/TemplateAdmin.h"
@@ -25,8 +27,8 @@ const int kColumnWidths[] = {35, 125, 100, 50};
 
 } // namespace
 
-TfrmCheckTypeMng::TfrmCheckTypeMng(Tfm_Main &main, QWidget *parent)
-    : QDialog(parent ? parent : &main)
+TfrmCheckTypeMng::TfrmCheckTypeMng(AppContext &main, QWidget *parent)
+    : QDialog(parent ? parent : main.frame())
     , m_main(main)
     , ui(std::make_unique<Ui::TfrmCheckTypeMng>())
     , m_db(main.programFolder(), QStringLiteral("TfrmCheckTypeMng"))
@@ -234,8 +236,7 @@ void TfrmCheckTypeMng::btExportTMPClick()
 
 void TfrmCheckTypeMng::Label4Click()
 {
-    if (QAction *updates = m_main.action(QStringLiteral("updates")))
-        updates->trigger();
+    m_main.runCommand(QStringLiteral("updates"));
 }
 
 void TfrmCheckTypeMng::Button1Click()

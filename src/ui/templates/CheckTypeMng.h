@@ -13,7 +13,7 @@ class TfrmCheckTypeMng;
 
 namespace kdd::ui {
 
-class Tfm_Main;
+class AppContext;
 
 // Template management: lists the templates, hides and shows them in the
 // template choosers, makes one the default template and deletes templates
@@ -24,7 +24,7 @@ class TfrmCheckTypeMng : public QDialog
     Q_OBJECT
 
 public:
-    explicit TfrmCheckTypeMng(Tfm_Main &main, QWidget *parent = nullptr);
+    explicit TfrmCheckTypeMng(AppContext &main, QWidget *parent = nullptr);
     ~TfrmCheckTypeMng() override;
 
     // Handlers, by control and event.
@@ -54,7 +54,7 @@ private:
     void setVisibleOfSelection(bool visible);
     void moveCurrentRow(int step);
 
-    Tfm_Main &m_main;
+    AppContext &m_main;
     std::unique_ptr<Ui::TfrmCheckTypeMng> ui;
     Database m_db;
 };
