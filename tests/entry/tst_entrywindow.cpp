@@ -2,6 +2,7 @@
 #include "app/MainMDI.h"
 #include "app/SidePanel.h"
 #include "entry/CheckKDD.h"
+#include "entry/WaybillControls.h"
 #include "storage/Database.h"
 #include "util/IniFile.h"
 
@@ -257,6 +258,70 @@ private slots:
         f.child<QLineEdit>("zdTime")->setFocus();
         QTRY_COMPARE(f.messages.last(), QStringLiteral("请输入有效数字，例如：116.5。 不接受全角数字,请尽量用小键盘输入~"));
         QCOMPARE(amount->text(), QStringLiteral("１２"));
+
+        // A text the number test lets through but no capitals can show.
+        f.messages.clear();
+        amount->setFocus();
+        amount->setText(QStringLiteral("1.2.3"));
+        f.child<QLineEdit>("zdTime")->setFocus();
+        QTRY_COMPARE(f.messages.last(), QStringLiteral("请输入有效数字，例如：116.5。 不接受全角数字,请尽量用小键盘输入~"));
+        QCOMPARE(amount->text(), QStringLiteral("1.2.3"));
+    }
+
+    // While the focus is in the entry window its buttons' Alt keys win over
+    // the main window's menus "历史单管理(&S)" and "系统管理(&M)".
+    void altKeysPressTheButtons()
+    {
+        Fixture f;
+        QApplication::setActiveWindow(f.main.get());
+        f.set("zdSKR", QStringLiteral("收方"));
+        QWidget *box = f.entry->control("zdPJBH");
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(f.messages.last(), QStringLiteral("新快递单保存成功！ "));
+        QCOMPARE(f.rows(), 1);
+        QVERIFY(!QApplication::activePopupWidget());
+        f.messages.clear();
+        f.entry->control("zdPJBH")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+        QTRY_VERIFY(!f.messages.messages.isEmpty());   // the batch button answered
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+
+    // Tab walks each side as an address is written: company, contact,
+    // telephone, mobile, province, city, town, address, postcode, country;
+    // a pick list passes Tab on to the next box.
+    void tabFollowsEachSide()
+    {
+        Fixture f;
+        QApplication::setActiveWindow(f.main.get());
+        const QStringList side = {"zdHKR",   "zdHKRLXR",   "zdhkrDH", "hkrHandset", "zdHKRS",        "zdHKRXS",
+                                  "edtFJRTown", "zdHkrDZ", "zdHKRYB", "edtCountryFrom"};
+        QStringList expected;
+        for (const QString &name : side)
+            if (f.entry->controlVisible(name))
+                expected << name;
+        QVERIFY(expected.size() >= 6);
+        // The box the focus is in, or the one a pick list covers.
+        const auto focusedBox = [&]() -> QString {
+            QWidget *w = QApplication::focusWidget();
+            if (!w)
+                return {};
+            QWidget *pick = qobject_cast<QComboBox *>(w) ? w : w->parentWidget();
+            if (qobject_cast<QComboBox *>(pick) && !WaybillControls::find(pick->objectName()))
+                for (const QString &name : side)
+                    if (f.entry->control(name)->geometry() == pick->geometry())
+                        return name;
+            return w->objectName();
+        };
+        f.entry->control(expected.first())->setFocus(Qt::TabFocusReason);
+        QStringList visited{expected.first()};
+        for (int i = 1; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << focusedBox();
+        }
+        QCOMPARE(visited, expected);
     }
 
     void receiverFillsFromShortcutCode()

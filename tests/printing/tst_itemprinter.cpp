@@ -214,8 +214,9 @@ private slots:
     {
         Bench b;
         const QString rare = QString::fromUcs4(U"\U00020BB7");
-        b.items.drawItemText(0, 0, QStringLiteral("a") + rare + QStringLiteral("bc"), {}, 10, {}, 0, 0, 0,
-                             QStringLiteral("50"));
+        ItemStyle cells;
+        cells.fitParam = QStringLiteral("50");
+        b.items.drawItemText({0, 0}, QStringLiteral("a") + rare + QStringLiteral("bc"), cells);
         QCOMPARE(b.drawn(), QStringList({"a", rare, "b", "c"}));
         const int avg = 10 * 180 / 72 / 2;
         for (int k = 0; k < 4; ++k)
@@ -242,7 +243,9 @@ private slots:
         test::putItem(b.db, T, {QStringLiteral("ZDHKR"), 0, 0});
         QVERIFY(b.items.printItem(T, 0, 0, QString(), QStringLiteral(" \t "), QStringLiteral("ZDHKR")));
         QVERIFY(b.items.printItem(T, 0, 0, QStringLiteral("##"), QStringLiteral("a##  ##b"), QStringLiteral("ZDHKR")));
-        b.items.drawItemText(0, 0, QStringLiteral(" a b"), {}, 10, {}, 0, 0, 0, QStringLiteral("10"));
+        ItemStyle tenths;
+        tenths.fitParam = QStringLiteral("10");
+        b.items.drawItemText({0, 0}, QStringLiteral(" a b"), tenths);
         QCOMPARE(b.drawn(), QStringList({"a", "b", " ", "a", " ", "b"}));
     }
 

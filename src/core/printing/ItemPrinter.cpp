@@ -36,6 +36,11 @@ QColor colorFromWindowsValue(const QString &text, qint64 emptyValue)
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
 
+ItemStyle ItemStyle::of(const PrintItemRow &row)
+{
+    return {row.fontName, row.fontSize, row.fontColor, row.bold, row.italic, row.underline, row.fitParam};
+}
+
 ItemPrinter::ItemPrinter(Database &db, PrintDevice &device, ErrorReporter reportError)
     : m_db(db), m_device(device), m_reportError(std::move(reportError))
 {
@@ -84,8 +89,7 @@ bool ItemPrinter::printItem(int templateId, int xMove, int yMove, const QString 
         const std::optional<PrintItemRow> row = TemplateStore(m_db).printItem(templateId, itemName);
         if (!row)
             return true;
-        const double x = xMove + row->ctlX;
-        const double y = yMove + row->ctlY;
+        const PaperPoint at{xMove + row->ctlX, yMove + row->ctlY};
         int breakNum = -1;
         if (isDigitsOnly(row->breakNum)) {
             bool ok = false;
@@ -95,9 +99,9 @@ bool ItemPrinter::printItem(int templateId, int xMove, int yMove, const QString 
         }
         const int pitch = getFontHeight(row->fontSize);
         const QStringList lines = splitLines(text, separator, breakNum);
+        const ItemStyle style = ItemStyle::of(*row);
         for (int j = 0; j < lines.size(); ++j)
-            drawItemText(x, y + double(j) * pitch, lines.at(j), row->fontName, row->fontSize, row->fontColor,
-                         row->bold, row->italic, row->underline, row->fitParam);
+            drawItemText(at.movedBy(0, double(j) * pitch), lines.at(j), style);
         return true;
     } catch (const std::exception &) {
         if (m_reportError)
@@ -106,55 +110,50 @@ bool ItemPrinter::printItem(int templateId, int xMove, int yMove, const QString 
     }
 }
 
-void ItemPrinter::selectFont(const QString &fontName, int fontSize, const QColor &color, int bold, int italic,
-                             int underline)
+void ItemPrinter::selectFont(const ItemStyle &style, const QColor &color)
 {
     PrintFont font;
-    font.face = fontName.isEmpty() ? kDefaultFace : fontName;
-    font.pointSize = fontSize;
+    font.face = style.fontName.isEmpty() ? kDefaultFace : style.fontName;
+    font.pointSize = style.fontSize;
     font.color = color;
-    font.bold = bold > 0;
-    font.italic = italic > 0;
-    font.underline = underline > 0;
+    font.bold = style.bold > 0;
+    font.italic = style.italic > 0;
+    font.underline = style.underline > 0;
     m_device.selectFont(font);
 }
 
-void ItemPrinter::drawItemText(double x, double y, const QString &line, const QString &fontName, int fontSize,
-                               const QString &fontColor, int bold, int italic, int underline,
-                               const QString &fitParam)
+void ItemPrinter::drawItemText(PaperPoint at, const QString &line, const ItemStyle &style)
 {
-    if (fitParam.isEmpty()) {
-        drawPlainText(x, y, line, fontName, fontSize, fontColor, bold, italic, underline);
+    if (style.fitParam.isEmpty()) {
+        drawPlainText(at, line, style);
         return;
     }
     qint64 pitch = 0;
-    if (!readInteger(fitParam, &pitch) || pitch < std::numeric_limits<qint32>::min()
+    if (!readInteger(style.fitParam, &pitch) || pitch < std::numeric_limits<qint32>::min()
         || pitch > std::numeric_limits<qint32>::max())
         throw PrintError(QStringLiteral("FitParam is not a number"));
     if (trimBlanks(line).isEmpty())
         return;
-    selectFont(fontName, fontSize, colorFromWindowsValue(fontColor, kWindowTextColorValue), bold, italic,
-               underline);
+    selectFont(style, colorFromWindowsValue(style.fontColor, kWindowTextColorValue));
     const quint16 avg = quint16(m_device.averageCharWidth());
-    const qint64 top = deviceY(y, m_device.dpiY(), m_device.physicalOffsetY());
+    const qint64 top = deviceY(at.y, m_device.dpiY(), m_device.physicalOffsetY());
     // One cell per character; a surrogate pair is one character.
     qsizetype cell = 0;
-    for (qsizetype at = 0; at < line.size(); ++cell) {
-        const qsizetype width = line.at(at).isHighSurrogate() && at + 1 < line.size() ? 2 : 1;
-        const qint64 left = deviceX(x + double(cell) * double(pitch), m_device.dpiX(), avg);
-        m_device.drawText(int(left), int(top), line.mid(at, width));
-        at += width;
+    for (qsizetype i = 0; i < line.size(); ++cell) {
+        const qsizetype width = line.at(i).isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
+        const qint64 left = deviceX(at.x + double(cell) * double(pitch), m_device.dpiX(), avg);
+        m_device.drawText(int(left), int(top), line.mid(i, width));
+        i += width;
     }
 }
 
-void ItemPrinter::drawPlainText(double x, double y, const QString &line, const QString &fontName, int fontSize,
-                                const QString &fontColor, int bold, int italic, int underline)
+void ItemPrinter::drawPlainText(PaperPoint at, const QString &line, const ItemStyle &style)
 {
     if (trimBlanks(line).isEmpty())
         return;
-    selectFont(fontName, fontSize, colorFromWindowsValue(fontColor, 0), bold, italic, underline);
-    const qint64 left = deviceX(x, m_device.dpiX(), quint16(m_device.averageCharWidth()));
-    const qint64 top = qMax<qint64>(deviceY(y, m_device.dpiY(), m_device.physicalOffsetY()), -3);
+    selectFont(style, colorFromWindowsValue(style.fontColor, 0));
+    const qint64 left = deviceX(at.x, m_device.dpiX(), quint16(m_device.averageCharWidth()));
+    const qint64 top = qMax<qint64>(deviceY(at.y, m_device.dpiY(), m_device.physicalOffsetY()), -3);
     m_device.drawText(int(left), int(top), line);
 }
 

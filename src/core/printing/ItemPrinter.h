@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PaperUnits.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -10,6 +12,21 @@ namespace kdd {
 
 class Database;
 class PrintDevice;
+struct PrintItemRow;
+
+// How an item's lines look on paper, as its print item row stores it.
+struct ItemStyle
+{
+    QString fontName;      // empty: "宋体"
+    int fontSize = 10;     // points
+    QString fontColor;     // decimal Windows colour number, or empty
+    int bold = 0;          // above 0: on
+    int italic = 0;
+    int underline = 0;
+    QString fitParam;      // cell pitch in 0.1 mm for equal-width cells, or empty
+
+    static ItemStyle of(const PrintItemRow &row);
+};
 
 // The value an empty colour text stands for on the equal-width path: the
 // system's window-text colour.
@@ -39,13 +56,13 @@ public:
     bool printItem(int templateId, int xMove, int yMove, const QString &separator, const QString &text,
                    const QString &itemName);
 
-    // One line at (x, y) in 0.1 mm: plain, or one character per cell of
-    // fitParam tenths of a millimetre. Throws on a fitParam that is not a
-    // number and on printer failures.
-    void drawItemText(double x, double y, const QString &line, const QString &fontName, int fontSize,
-                      const QString &fontColor, int bold, int italic, int underline, const QString &fitParam);
-    void drawPlainText(double x, double y, const QString &line, const QString &fontName, int fontSize,
-                       const QString &fontColor, int bold, int italic, int underline);
+    // One line at a point of the paper: plain, or one character per cell of
+    // the style's fitParam. Throws on a fitParam that is not a number and on
+    // printer failures.
+    void drawItemText(PaperPoint at, const QString &line, const ItemStyle &style);
+    // One line as it is given, leading blanks included; the fitParam of the
+    // style is not looked at.
+    void drawPlainText(PaperPoint at, const QString &line, const ItemStyle &style);
 
     // Line pitch in 0.1 mm for a font size in points.
     static int getFontHeight(int pointSize);
@@ -58,8 +75,7 @@ public:
     static QStringList splitLines(const QString &text, const QString &separator, int breakNum);
 
 private:
-    void selectFont(const QString &fontName, int fontSize, const QColor &color, int bold, int italic,
-                    int underline);
+    void selectFont(const ItemStyle &style, const QColor &color);
 
     Database &m_db;
     PrintDevice &m_device;

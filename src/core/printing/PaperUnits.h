@@ -4,6 +4,19 @@
 
 namespace kdd {
 
+// A point on the paper in tenths of a millimetre from its left and top
+// edges: print positions, whole-print offsets and cell pitches are all in
+// these units. Only the item layer turns them into printer pixels (below);
+// screen layouts stay in screen pixels and never mix with them.
+struct PaperPoint
+{
+    double x = 0;
+    double y = 0;
+
+    PaperPoint movedBy(double dx, double dy) const { return {x + dx, y + dy}; }
+    bool operator==(const PaperPoint &) const = default;
+};
+
 // Nearest integer, halves to the even neighbour.
 qint64 roundHalfEven(double value);
 

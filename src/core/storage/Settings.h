@@ -48,7 +48,7 @@ private:
 // The six system options as the main window keeps them in memory.
 struct SystemOptions
 {
-    QString needLogin;                  // kept as text: two tests use it
+    QString needLogin;                  // as stored: start-up opens the entry window only on "no" or "0"
     bool orderByUsage = false;
     bool popPrinterSetup = false;
     bool completePartyBeforeSave = false;

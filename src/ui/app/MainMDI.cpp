@@ -45,7 +45,7 @@
 
 namespace kdd::ui {
 
-const QString Tfm_Main::Version = QStringLiteral("9.2.7");
+const QString Tfm_Main::Version = QStringLiteral(KDD_VERSION);
 
 namespace {
 
