@@ -212,7 +212,8 @@ XlsFormulas XlsFormulas::ofWorkbookStream(const QByteArray &stream)
                     out.m_results.insert(k, errorText(quint8(data.at(8))));
                     break;
                 default:
-                    out.m_results.insert(k, QString());
+                    // An empty result is also what writers that never
+                    // calculate leave: counted as unread, not as a value.
                     break;
                 }
             }
