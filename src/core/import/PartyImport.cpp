@@ -262,8 +262,10 @@ ImportResult PartyImporter::run(const SheetText &sheet, ColumnMatch match, const
                         : QVariantList{row.name, row.country, row.province, row.city, row.town, row.address,
                                        row.postcode, row.contact, row.phone, row.mobile, row.batchGroup,
                                        row.destSite, row.goods, row.weight, row.amount, row.money, row.remark};
+                    // An empty field is stored as an empty text, never NULL,
+                    // so a later import's duplicate search finds it.
                     for (int i = 0; i < values.size(); ++i)
-                        insert.bindValue(i, values.at(i));
+                        insert.bindValue(i, values.at(i).toString().isNull() ? QStringLiteral("") : values.at(i));
                     if (insert.exec()) {
                         ++result.added;
                         ++pendingAdded;
