@@ -124,8 +124,9 @@ TfrmImport::TfrmImport(const ProgramFolder &folder, ImportScene scene, const QSt
         ui->ckJudgeRepeated->setChecked(false);
         ckJudgeRepeatedClick();
     }
-    adjustSize();
-    setFixedSize(sizeHint());
+    // Wide enough for a file path; one spare line for a wrapped summary.
+    const QSize hint = sizeHint();
+    setFixedSize(std::max(640, hint.width()), hint.height() + fontMetrics().height());
 }
 
 TfrmImport::~TfrmImport()
