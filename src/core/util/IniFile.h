@@ -33,6 +33,11 @@ public:
     bool writeValues(const QString &section, const QList<QPair<QString, QString>> &values);
     bool removeKey(const QString &section, const QString &key);
     bool eraseSection(const QString &section);
+    // Gives each named section exactly the keys listed, in order (an empty
+    // list removes the section), in one write: logs with thousands of
+    // entries are written whole instead of key by key.
+    using SectionValues = QPair<QString, QList<QPair<QString, QString>>>;
+    bool replaceSections(const QList<SectionValues> &sections);
 
     // The whole file as text, and replacing it whole (template packages
     // carry layout files as text).

@@ -1,5 +1,6 @@
 #include "addressbook/PersonManage.h"
 
+#include "addressbook/ImportMatch.h"
 #include "addressbook/PersonInfo.h"
 #include "app/AppContext.h"
 #include "storage/Settings.h"
@@ -42,8 +43,6 @@ QPointer<Tfm_PersonManage> &openWindow()
     static QPointer<Tfm_PersonManage> w;
     return w;
 }
-
-const QString kNotAvailable = QStringLiteral("此功能暂未提供，敬请期待。");
 
 } // namespace
 
@@ -603,7 +602,7 @@ void Tfm_PersonManage::btExportClick()
 
 void Tfm_PersonManage::btImportClick()
 {
-    Messages::inform(kNotAvailable, QStringLiteral("提示"), this);
+    TfrmImport::openForAddressBook(m_folder, this, [this] { btSelAllClick(); });
 }
 
 void Tfm_PersonManage::btAdvanceClick()

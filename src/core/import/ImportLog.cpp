@@ -1,0 +1,76 @@
+#include "ImportLog.h"
+
+#include "util/ProgramFolder.h"
+
+namespace kdd {
+
+namespace {
+
+const QString kLog = QStringLiteral("LOG");
+const QString kErr = QStringLiteral("ERR");
+const QString kInfo = QStringLiteral("INFO");
+
+// An INI value is one line: line breaks from multi-line cells become blanks.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+} // namespace
+
+QString ImportLog::pathIn(const ProgramFolder &folder)
+{
+    return folder.runPath() + QStringLiteral("ImportLog.txt");
+}
+
+ImportLog::ImportLog(const QString &path)
+    : m_ini(path)
+{
+}
+
+bool ImportLog::begin()
+{
+    m_log.clear();
+    m_err.clear();
+    m_number = 0;
+    m_dirty = false;
+    return m_ini.replaceSections({{kLog, {}}, {kErr, {}}, {kInfo, {}}});
+}
+
+void ImportLog::skipped(const QString &text)
+{
+    m_log.append({QStringLiteral("N%1").arg(++m_number), oneLine(text)});
+    m_dirty = true;
+}
+
+void ImportLog::failed(const QString &text)
+{
+    m_err.append({QStringLiteral("N%1").arg(++m_number), oneLine(text)});
+    m_dirty = true;
+}
+
+bool ImportLog::flush()
+{
+    return !m_dirty || write(nullptr);
+}
+
+bool ImportLog::finish(const QString &summary)
+{
+    return write(&summary);
+}
+
+bool ImportLog::write(const QString *summary)
+{
+    QList<IniFile::SectionValues> sections{{kLog, m_log}, {kErr, m_err}};
+    if (summary)
+        sections.append({kInfo, {{QStringLiteral("MessageInfo"), oneLine(*summary)}}});
+    if (!m_ini.replaceSections(sections))
+        return false;
+    m_dirty = false;
+    return true;
+}
+
+} // namespace kdd
