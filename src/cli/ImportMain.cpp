@@ -113,8 +113,9 @@ int main(int argc, char *argv[])
                                  QStringLiteral("Column choices over the proposal, e.g. cbName=3,cbPhone=5 "
                                                 "(0 clears; orderNumber= and memberName= too)."),
                                  QStringLiteral("BOX=N,..."));
-    const QCommandLineOption folder(QStringLiteral("folder"),
-                                    QStringLiteral("Program folder holding Data/EPData.ini (default: the executable's folder)."),
+    const QCommandLineOption folder(QStringList{QStringLiteral("data-dir"), QStringLiteral("folder")},
+                                    QStringLiteral("Data folder holding Data/EPData.ini (default: the program's own "
+                                                   "folder when it holds one, else the user's data folder)."),
                                     QStringLiteral("DIR"));
     parser.addOptions({matchOnly, scene, group, noDuplicates, criteria, map, folder});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The spreadsheet to read."));
@@ -161,8 +162,10 @@ int main(int argc, char *argv[])
     options.byContact = picked.contains(QStringLiteral("contact"));
     options.byPhone = picked.contains(QStringLiteral("phone"));
 
-    const kdd::ProgramFolder programFolder = parser.isSet(folder) ? kdd::ProgramFolder(parser.value(folder))
-                                                                  : kdd::ProgramFolder::ofExecutable();
+    QString folderProblem;
+    const kdd::ProgramFolder programFolder = kdd::ProgramFolder::locateDataDir(parser.value(folder), &folderProblem);
+    if (programFolder.isNull())
+        return fail(Unreadable, folderProblem);
     try {
         kdd::Database db(programFolder, QStringLiteral("import-cli"));
         db.open();

@@ -27,8 +27,9 @@ int main(int argc, char *argv[])
         "writes one JSON object per line."));
     parser.addHelpOption();
     const QCommandLineOption jsonl(QStringLiteral("jsonl"), QStringLiteral("JSON lines on standard input and output."));
-    const QCommandLineOption folder(QStringLiteral("folder"),
-                                    QStringLiteral("Program folder holding Data/EPData.ini (default: the executable's folder)."),
+    const QCommandLineOption folder(QStringList{QStringLiteral("data-dir"), QStringLiteral("folder")},
+                                    QStringLiteral("Data folder holding Data/EPData.ini (default: the program's own "
+                                                   "folder when it holds one, else the user's data folder)."),
                                     QStringLiteral("DIR"));
     const QCommandLineOption noReplacements(QStringLiteral("no-replacements"),
                                             QStringLiteral("Do not apply the database's 其他字符 replacements."));
@@ -54,9 +55,12 @@ int main(int argc, char *argv[])
 
     QList<kdd::ReplacementPair> replacements;
     if (!parser.isSet(noReplacements)) {
-        const kdd::ProgramFolder programFolder = parser.isSet(folder)
-            ? kdd::ProgramFolder(parser.value(folder))
-            : kdd::ProgramFolder::ofExecutable();
+        QString problem;
+        const kdd::ProgramFolder programFolder = kdd::ProgramFolder::locateDataDir(parser.value(folder), &problem);
+        if (programFolder.isNull()) {
+            err << problem << "\n";
+            return 2;
+        }
         try {
             kdd::Database db(programFolder, QStringLiteral("recognize-cli"));
             replacements = kdd::loadReplacementPairs(db);

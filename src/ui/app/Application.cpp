@@ -33,7 +33,12 @@ int runApplication(int argc, char **argv)
     const QStringList args = QApplication::arguments();
 
     const bool checkFolder = !args.contains(QStringLiteral("--no-folder-check"));
-    const ProgramFolder folder = ProgramFolder::ofExecutable();
+    QString folderProblem;
+    const ProgramFolder folder = ProgramFolder::locate(args, &folderProblem);
+    if (folder.isNull()) {
+        Messages::error(folderProblem, QStringLiteral("错误"));
+        return 1;
+    }
 
     // The program never creates its database: without it nothing can work.
     const QString problem = Database::checkFile(folder.dataFile());
