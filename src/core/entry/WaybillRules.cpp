@@ -11,6 +11,20 @@ namespace {
 
 const QString kSelDate = QStringLiteral("SelDate");
 
+// Every box of a side but the company.
+void writePartyBoxes(WaybillDraft &draft, const WaybillSide &side, const PartyRow &p)
+{
+    draft.setText(side.address, p.address);
+    draft.setText(side.contact, p.contact);
+    draft.setText(side.telephone, p.telephone);
+    draft.setText(side.country, p.country);
+    draft.setText(side.province, p.province);
+    draft.setText(side.city, p.city);
+    draft.setText(side.postcode, p.postcode);
+    draft.setText(side.mobile, p.mobile);
+    draft.setText(side.town, p.town);
+}
+
 } // namespace
 
 void applyMobileRules(WaybillDraft &draft, const VisibleControls &visible)
@@ -22,14 +36,7 @@ void applyMobileRules(WaybillDraft &draft, const VisibleControls &visible)
 
 void fillParty(WaybillDraft &draft, const WaybillSide &side, const PartyRow &p, const VisibleControls &visible)
 {
-    draft.setText(side.address, p.address);
-    draft.setText(side.contact, p.contact);
-    draft.setText(side.telephone, p.telephone);
-    draft.setText(side.country, p.country);
-    draft.setText(side.province, p.province);
-    draft.setText(side.city, p.city);
-    draft.setText(side.postcode, p.postcode);
-    draft.setText(side.mobile, p.mobile);
+    writePartyBoxes(draft, side, p);
     applyMobileRules(draft, visible);
     if (side.block == WaybillBlock::Receiver) {
         const QString phone = draft.text(side.telephone);
@@ -37,22 +44,13 @@ void fillParty(WaybillDraft &draft, const WaybillSide &side, const PartyRow &p, 
             draft.setText(side.telephone, PhoneRules::mergeMobile(phone, p.mobile, true));
         receiverCityRule(draft);
     }
-    draft.setText(side.town, p.town);
 }
 
 void fillDefaultSender(WaybillDraft &draft, const PartyRow &sender, const VisibleControls &visible)
 {
     const WaybillSide &s = senderSide();
-    draft.setText(s.province, sender.province);
-    draft.setText(s.city, sender.city);
     draft.setText(s.company, sender.name);
-    draft.setText(s.address, sender.address);
-    draft.setText(s.postcode, sender.postcode);
-    draft.setText(s.contact, sender.contact);
-    draft.setText(s.telephone, sender.telephone);
-    draft.setText(s.country, sender.country);
-    draft.setText(s.mobile, sender.mobile);
-    draft.setText(s.town, sender.town);
+    writePartyBoxes(draft, s, sender);
     applyMobileRules(draft, visible);
     if (draft.text(s.telephone) == draft.text(s.mobile))
         draft.setText(s.telephone, QString());
