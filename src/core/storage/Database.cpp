@@ -121,7 +121,7 @@ void Database::open()
 {
     if (isOpen())
         return;
-    if (m_mode == Mode::ExistingFile) {
+    if (m_mode != Mode::CreateIfMissing) {
         const QString problem = checkFile(m_filePath);
         if (!problem.isEmpty())
             throw DbError(problem);
@@ -133,7 +133,9 @@ void Database::open()
         throw DbError(QStringLiteral("缺少 SQLite 数据库驱动（QSQLITE）"));
 
     // A URI with mode=rw keeps SQLite from creating a missing file.
-    const QString mode = m_mode == Mode::ExistingFile ? QStringLiteral("rw") : QStringLiteral("rwc");
+    const QString mode = m_mode == Mode::ExistingFile ? QStringLiteral("rw")
+                       : m_mode == Mode::ReadOnly     ? QStringLiteral("ro")
+                                                      : QStringLiteral("rwc");
     db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(m_filePath).absoluteFilePath()).toString(QUrl::FullyEncoded)
                        + QStringLiteral("?mode=") + mode);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
@@ -148,9 +150,12 @@ void Database::open()
         throw DbError(QStringLiteral("数据库文件已损坏或不是本软件的数据库：%1（%2）").arg(m_filePath, why));
     }
     check.finish();
-    QSqlQuery pragma(db);
-    pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    pragma.finish();
+    if (m_mode != Mode::ReadOnly) {
+        QSqlQuery pragma(db);
+        pragma.exec(m_mode == Mode::ExistingFile ? QStringLiteral("PRAGMA journal_mode=WAL")
+                                                 : QStringLiteral("PRAGMA journal_mode=DELETE"));
+        pragma.finish();
+    }
     if (!registerSqlFunctions(db)) {
         db.close();
         throw DbError(QStringLiteral("无法在数据库连接上注册函数：%1").arg(m_filePath));

@@ -68,7 +68,12 @@ private:
 class Database
 {
 public:
-    enum class Mode { ExistingFile, CreateIfMissing };
+    // ExistingFile: the main database, shared by several connections (WAL).
+    // CreateIfMissing: a package being written; a single file with a
+    // rollback journal, so it can be copied as soon as it is closed.
+    // ReadOnly: a package being read; the file is never changed, and may
+    // lie on read-only media.
+    enum class Mode { ExistingFile, CreateIfMissing, ReadOnly };
 
     // The main database of a program folder.
     Database(const ProgramFolder &folder, const QString &connectionName);

@@ -13,6 +13,7 @@
 #include "refdata/DMConfig.h"
 #include "refdata/SsSet.h"
 #include "storage/UserAccount.h"
+#include "templates/BillImportExport.h"
 #include "templates/CheckTypeMng.h"
 #include "util/TextUtils.h"
 #include "ui_LoginPanel.h"
@@ -743,7 +744,13 @@ void Tfm_Main::buildMenus()
     addCommand(system, QStringLiteral("MenuSsSet"), QStringLiteral("省市代码设置(&O)"), [this] { MenuSsSetClick(); });
     system->addSeparator();
     addCommand(system, QStringLiteral("nDesign"), QStringLiteral("设计模式（快递单界面及打印效果调整）"), [this] { notAvailable(); });
-    addCommand(system, QStringLiteral("nImpExp"), QStringLiteral("快递单模板导入、导出"), [this] { notAvailable(); });
+    addCommand(system, QStringLiteral("nImpExp"), QStringLiteral("快递单模板导入、导出"), [this] {
+        TfrmBillImportExport window(m_folder, TfrmBillImportExport::Pages::Both, this);
+        window.exec();
+        // Imported templates appear in the entry window's chooser.
+        if (EntryDocument *doc = entryDocument())
+            doc->reloadTemplateList();
+    });
     addCommand(system, QStringLiteral("nShowHiden"), QStringLiteral("快递单模板管理（默认、显示、隐藏）"), [this] {
         TfrmCheckTypeMng window(*this, this);
         window.exec();

@@ -4,6 +4,7 @@
 #include "storage/Settings.h"
 #include "util/ProgramFolder.h"
 #include "app/Messages.h"
+#include "templates/BillImportExport.h"
 #include "templates/BillKinds.h"
 #include "templates/TemplateAdmin.h"
 #include "ui_CheckTypeMng.h"
@@ -225,13 +226,16 @@ void TfrmCheckTypeMng::btDeleteClick()
 
 void TfrmCheckTypeMng::btImportTMPClick()
 {
-    // The package window is not part of this program yet.
-    Messages::inform(QStringLiteral("此功能暂未提供，敬请期待。"), QStringLiteral("提示"), this);
+    TfrmBillImportExport window(m_main.programFolder(), TfrmBillImportExport::Pages::ImportOnly, this);
+    window.exec();
+    // Imported templates show in the list at once.
+    btRefreshClick();
 }
 
 void TfrmCheckTypeMng::btExportTMPClick()
 {
-    Messages::inform(QStringLiteral("此功能暂未提供，敬请期待。"), QStringLiteral("提示"), this);
+    TfrmBillImportExport window(m_main.programFolder(), TfrmBillImportExport::Pages::ExportOnly, this);
+    window.exec();
 }
 
 void TfrmCheckTypeMng::Label4Click()

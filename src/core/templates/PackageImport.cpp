@@ -1,0 +1,221 @@
+#include "PackageImport.h"
+
+#include "BillKinds.h"
+#include "PackageTransaction.h"
+#include "TemplateAdmin.h"
+#include "storage/Database.h"
+#include "util/AtomicFile.h"
+#include "util/IniFile.h"
+#include "util/ProgramFolder.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+namespace kdd {
+
+namespace {
+
+const QString kDefaultPicture = QStringLiteral("dhd_default.jpg");
+
+QVariant orDefault(const QVariant &v, int fallback)
+{
+    return v.isNull() ? QVariant(fallback) : v;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+} // namespace
+
+QString TemplateImporter::getTypeCodeByTypeName(const QString &kind)
+{
+    const BillKind *k = findBillKind(kind);
+    return k ? k->code : QString();
+}
+
+int TemplateImporter::getMinCheckTypeID(const QString &kind)
+{
+    const BillKind *k = findBillKind(kind);
+    return k ? k->firstNumber : -1;
+}
+
+bool TemplateImporter::isJpegPicture(const QByteArray &bytes)
+{
+    if (!bytes.startsWith("\xFF\xD8\xFF"))
+        return false;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer, "jpeg");
+    reader.setDecideFormatFromContent(false);
+    return !reader.read().isNull();
+}
+
+ImportOutcome TemplateImporter::aDoImportBill(const QString &typeName)
+{
+    ImportOutcome out;
+    out.typeName = typeName.trimmed();
+    const auto fail = [&out](const QString &why) {
+        out.status = ImportOutcome::Status::Failed;
+        out.reason = why;
+        return out;
+    };
+
+    // Everything the template needs is read and checked before the first
+    // write: a package is outside input.
+    std::optional<PackageTemplate> t;
+    QVector<PackagePrintItem> items;
+    try {
+        t = m_package.aLoadPackageCheckInfo(out.typeName);
+        if (!t) {
+            out.status = ImportOutcome::Status::NotInPackage;
+            return out;
+        }
+        out.typeName = t->typeName;
+        items = m_package.printItems(t->id);
+    } catch (const DbError &e) {
+        return fail(e.message());
+    }
+    const QString kind = billKindOf(t->typeName);
+    if (kind.isEmpty())
+        return fail(QStringLiteral("TypeName names no bill kind"));
+    const QString code = getTypeCodeByTypeName(kind);
+    const QString picture = TemplateAdmin::picturePath(m_folder, t->imgFile);
+    if (picture.isEmpty())
+        return fail(QStringLiteral("ImgFile is not a plain file name: ") + t->imgFile);
+    if (!isJpegPicture(t->imgBytes))
+        return fail(QStringLiteral("Img_Bytes is not a JPEG picture"));
+
+    FileChangeSet files;
+    try {
+        PackageTransaction tx(m_db);
+
+        // A template of the same TypeName is replaced and its number kept.
+        const RowSet existing = m_db.openQuery(
+            QStringLiteral("select checktypeid, IsDefault from ckTypeTable where typename=?"), {t->typeName});
+        int number = 0;
+        bool wasDefault = false;
+        if (!existing.isEmpty()) {
+            number = existing.integer(QStringLiteral("checktypeid"));
+            for (int r = 0; r < existing.recordCount(); ++r)
+                wasDefault = wasDefault || existing.at(r, 1).toString().trimmed() == TemplateAdmin::DefaultMark;
+            m_db.execCommand(QStringLiteral("delete from ckControl where checktypeid in"
+                                            " (select checktypeid from ckTypeTable where typename=?)"),
+                             {t->typeName});
+            m_db.execCommand(QStringLiteral("delete from ckTypeTable where typename=?"), {t->typeName});
+            out.replaced = true;
+        } else {
+            if (code.isEmpty())
+                return fail(QStringLiteral("bill kind without a code: ") + kind);
+            number = newNumber(kind);
+        }
+
+        const QString imgFile = pictureName(QFileInfo(picture).fileName(), t->imgBytes, number);
+        // The default template stays the default one when a package brings
+        // it again; otherwise the package's flag is kept as "1" or "0".
+        const QString isDefault = wasDefault ? TemplateAdmin::DefaultMark
+                                             : (t->isDefault ? QStringLiteral("1") : QStringLiteral("0"));
+        aInsertCheckType(number, *t, imgFile, isDefault);
+        aInsertControls(number, items);
+
+        // aBuildImageFile, aBuildIniFile: the layout travels under the
+        // template's number in this database.
+        if (!files.write(m_folder.imageFile(imgFile), t->imgBytes))
+            throw DbError(QStringLiteral("picture could not be written: ") + imgFile);
+        if (!code.isEmpty()) {
+            const QString ini = m_folder.configFile(code + QString::number(number) + QStringLiteral(".ini"));
+            if (!files.remember(ini) || !IniFile::writeText(ini, t->iniText))
+                throw DbError(QStringLiteral("layout file could not be written: ") + ini);
+        }
+        if (!tx.commit())
+            throw DbError(QStringLiteral("commit failed"));
+        files.commit();
+        out.status = ImportOutcome::Status::Imported;
+        out.number = number;
+        out.imgFile = imgFile;
+    } catch (const DbError &e) {
+        files.rollback();
+        return fail(e.message());
+    }
+    return out;
+}
+
+int TemplateImporter::newNumber(const QString &kind)
+{
+    const int max = m_db.scalar(QStringLiteral("select max(checktypeid) as maxid from cktypetable"
+                                               " where (typename like ? or typename like ? )"),
+                                {kind + QStringLiteral("(%"), kind + QStringLiteral("（%")}).toInt();
+    int number = max > 0 ? max + 1 : getMinCheckTypeID(kind);
+    // A number held by a template of another name, or by print items left
+    // without a template, would mix two templates.
+    while (numberInUse(number))
+        ++number;
+    return number;
+}
+
+bool TemplateImporter::numberInUse(int number)
+{
+    return m_db.scalar(QStringLiteral("select (select count(*) from CKTypeTable where CheckTypeID=?)"
+                                      " + (select count(*) from ckControl where CheckTypeID=?)"),
+                       {number, number}).toInt() > 0;
+}
+
+bool TemplateImporter::pictureNamedByOthers(const QString &name, int number)
+{
+    return m_db.scalar(QStringLiteral("select count(*) from CKTypeTable where CheckTypeID<>? and"
+                                      " (lower(trim(ImgFile))=lower(?)"
+                                      " or (lower(?)=lower(?) and trim(ifnull(ImgFile,''))=''))"),
+                       {number, name, name, kDefaultPicture}).toInt() > 0;
+}
+
+QString TemplateImporter::pictureName(const QString &imgFile, const QByteArray &bytes, int number)
+{
+    const auto fits = [&](const QString &name) {
+        const QString path = m_folder.imageFile(name);
+        return !QFileInfo::exists(path) || fileBytes(path) == bytes || !pictureNamedByOthers(name, number);
+    };
+    if (fits(imgFile))
+        return imgFile;
+    // Another template shows a different picture under this name: this
+    // one gets a name of its own rather than replacing that picture.
+    const QFileInfo info(imgFile);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int i = 1;; ++i) {
+        const QString name = info.completeBaseName() + QLatin1Char('_') + QString::number(number)
+                             + (i > 1 ? QLatin1Char('_') + QString::number(i) : QString()) + suffix;
+        if (fits(name))
+            return name;
+    }
+}
+
+void TemplateImporter::aInsertCheckType(int number, const PackageTemplate &t, const QString &imgFile,
+                                        const QString &isDefault)
+{
+    m_db.execCommand(
+        QStringLiteral("insert into ckTypeTable (checktypeid,typename,TypeDescribe,xmove,ymove,theight,twidth,"
+                       "hvPrint,ImgFile,visiable,CheckBoxs,ShowOrd,IsDefault) values(?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+        {number, t.typeName, t.typeDescribe, orDefault(t.xMove, 0), orDefault(t.yMove, 0),
+         orDefault(t.tHeight, 420), orDefault(t.tWidth, 780), orDefault(t.hvPrint, 0), imgFile,
+         TemplateAdmin::Enabled, t.checkBoxs, orDefault(t.showOrd, 0), isDefault});
+}
+
+void TemplateImporter::aInsertControls(int number, const QVector<PackagePrintItem> &items)
+{
+    for (const PackagePrintItem &item : items)
+        m_db.execCommand(
+            QStringLiteral("insert into  ckControl (CheckTypeID,CtlName,CtlCName,CtlX,CtlY,CtlFontName,CtlFontSize,"
+                           "BreakFontSize,Bold,Italic,UnderLine,fitParam,BreakNum,ShowOrd)"
+                           " values(?,?,?,?,?,?,?,?,?,?,?,coalesce(?,''),coalesce(?,''),?)"),
+            {number, item.ctlName, item.ctlCName, item.ctlX, item.ctlY, item.fontName, item.fontSize,
+             item.breakFontSize, item.bold, item.italic, item.underline, item.fitParam, item.breakNum,
+             item.showOrd});
+}
+
+} // namespace kdd
