@@ -130,29 +130,32 @@ void TemplatePackage::open()
     if (format == PackageFormat::Empty && m_access == Access::Read)
         throw notPackage(m_path, QStringLiteral("missing or empty"));
 
-    const bool create = format == PackageFormat::Empty;
+    if (format == PackageFormat::Package) {
+        // Checked on a read-only connection before anything may write to
+        // the file: a database that is not our package stays as it was.
+        if (m_access == Access::Read) {
+            verify(m_db);
+        } else {
+            Database check(Database::packageConnectionStringFor(m_path), QStringLiteral("TemplatePackageCheck"),
+                           Database::Mode::ReadOnly);
+            verify(check);
+        }
+    }
+
     const bool existed = QFileInfo::exists(m_path);
     try {
         m_db.open();
-        if (create) {
+        if (format == PackageFormat::Empty) {
             PackageTransaction tx(m_db);
             for (const QString &sql : schemaStatements())
                 m_db.execCommand(sql);
             if (!tx.commit())
                 throw DbError(QStringLiteral("package tables could not be created"));
-        } else {
-            const RowSet check = m_db.openQuery(QStringLiteral("PRAGMA quick_check"));
-            if (check.recordCount() != 1 || check.at(0, 0).toString() != QLatin1String("ok"))
-                throw notPackage(m_path, QStringLiteral("damaged: ") + check.columnTexts().join(QLatin1Char(';')));
         }
-        checkTables();
-    } catch (const PackageError &) {
-        m_db.close();
-        throw;
     } catch (const DbError &e) {
         m_db.close();
         // A file this call created and could not make a package goes again.
-        if (create && !existed)
+        if (format == PackageFormat::Empty && !existed)
             QFile::remove(m_path);
         throw notPackage(m_path, e.message());
     }
@@ -165,17 +168,30 @@ void TemplatePackage::close()
     m_checked = false;
 }
 
-void TemplatePackage::checkTables()
+void TemplatePackage::verify(Database &db)
 {
-    for (const QString &table : {kTemplateTable, kItemTable}) {
-        const QVariant found = m_db.scalar(
-            QStringLiteral("select count(*) from sqlite_master where type='table' and lower(name)=lower(?)"), {table});
-        if (found.toInt() < 1)
-            throw notPackage(m_path, QStringLiteral("no table ") + table);
+    try {
+        // Every page is read, so a damaged or cut-off package is refused
+        // before anything is taken from it.
+        const RowSet check = db.openQuery(QStringLiteral("PRAGMA quick_check"));
+        if (check.recordCount() != 1 || check.at(0, 0).toString() != QLatin1String("ok"))
+            throw notPackage(m_path, QStringLiteral("damaged: ") + check.columnTexts().join(QLatin1Char(';')));
+        for (const QString &table : {kTemplateTable, kItemTable}) {
+            const QVariant found = db.scalar(
+                QStringLiteral("select count(*) from sqlite_master where type='table' and lower(name)=lower(?)"), {table});
+            if (found.toInt() < 1)
+                throw notPackage(m_path, QStringLiteral("no table ") + table);
+        }
+        if (db.realColumn(kTemplateTable, QStringLiteral("typename")).isNull()
+            || db.realColumn(kTemplateTable, QStringLiteral("checktypeid")).isNull())
+            throw notPackage(m_path, QStringLiteral("no typename or checktypeid"));
+    } catch (const PackageError &) {
+        db.close();
+        throw;
+    } catch (const DbError &e) {
+        db.close();
+        throw notPackage(m_path, e.message());
     }
-    if (m_db.realColumn(kTemplateTable, QStringLiteral("typename")).isNull()
-        || m_db.realColumn(kTemplateTable, QStringLiteral("checktypeid")).isNull())
-        throw notPackage(m_path, QStringLiteral("no typename or checktypeid"));
 }
 
 QStringList TemplatePackage::templateNames()

@@ -92,9 +92,9 @@ public:
 
     const QString &path() const { return m_path; }
 
-    // Checks and opens the file (once); reading also checks every page, so
-    // a damaged or cut-off package is refused before anything is taken
-    // from it.
+    // Checks and opens the file (once): every page is read and both tables
+    // must be there. Writing into a missing or empty file first makes it an
+    // empty package.
     void open();
     void close();
 
@@ -118,7 +118,7 @@ public:
     static QStringList schemaStatements();
 
 private:
-    void checkTables();
+    void verify(Database &db);
 
     QString m_path;
     Access m_access;

@@ -1,0 +1,480 @@
+// Template packages without a window: export into a new package and import
+// back (rows, print items, picture and layout), template numbers, the
+// replacements for empty columns, and packages from elsewhere that must
+// write nothing: bad picture names, pictures that are not JPEG, files that
+// are not packages, failures halfway through one template.
+
+#include "PackageFixture.h"
+#include "TestSupport.h"
+#include "storage/Database.h"
+#include "templates/PackageExport.h"
+#include "templates/PackageImport.h"
+#include "templates/TemplatePackage.h"
+#include "templates/TemplateStore.h"
+#include "util/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kdd;
+using namespace kdd::test;
+
+namespace {
+
+const QString SF = QStringLiteral("快递单(顺丰速运)");
+const QString STO = QStringLiteral("快递单(申通快递)");
+
+// A throw-away program folder with its database, and a folder for packages.
+struct Fixture
+{
+    TempProgramFolder tmp;
+    QTemporaryDir packages;
+    Database db{tmp.folder(), QStringLiteral("test")};
+
+    QString packagePath(const QString &name = QStringLiteral("模板.mbp")) const { return packages.filePath(name); }
+
+    ExportOutcome exportOne(const QString &typeName, TemplatePackage &package)
+    {
+        return TemplateExporter(db, tmp.folder()).aExportACheck(typeName, package);
+    }
+    ImportOutcome importOne(const QString &typeName, const QString &path)
+    {
+        TemplatePackage package(path, TemplatePackage::Access::Read);
+        return TemplateImporter(db, tmp.folder(), package).aDoImportBill(typeName);
+    }
+    QVariant field(const QString &sql, const QVariantList &params = {}) { return db.scalar(sql, params); }
+};
+
+// A template's rows as they compare after a trip through a package: the
+// colour is not carried.
+QStringList printItems(Database &db, int id)
+{
+    QStringList out;
+    RowSet rows = db.openQuery(QStringLiteral("select CtlName,CtlCName,CtlX,CtlY,CtlFontName,CtlFontSize,BreakFontSize,"
+                                              "Bold,Italic,UnderLine,FitParam,BreakNum,ShowOrd from ckControl"
+                                              " where CheckTypeID=? order by CtlName"), {id});
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        QStringList fields;
+        for (int c = 0; c < rows.columns().size(); ++c)
+            fields << rows.at(r, c).toString();
+        out << fields.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QString templateRow(Database &db, int id)
+{
+    RowSet rows = db.openQuery(QStringLiteral("select TypeName,TypeDescribe,XMove,YMove,THeight,TWidth,HVPrint,ImgFile,"
+                                              "Visiable,CheckBoxs,ShowOrd from CKTypeTable where CheckTypeID=?"), {id});
+    QStringList fields;
+    for (int c = 0; c < rows.columns().size() && !rows.isEmpty(); ++c)
+        fields << rows.at(0, c).toString();
+    return fields.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+class TestTemplatePackages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTripBringsTemplatesBack()
+    {
+        Fixture f;
+        const QString path = f.packagePath();
+        {
+            TemplatePackage package(path, TemplatePackage::Access::Write);
+            QCOMPARE(f.exportOne(SF, package).result(), 1);
+            QCOMPARE(f.exportOne(STO, package).result(), 1);
+        }
+        QCOMPARE(probePackageFormat(path), PackageFormat::Package);
+
+        struct Original { int id; QString row; QStringList items; QString picture; QByteArray pictureBytes; QByteArray layout; };
+        QList<Original> originals;
+        for (int id : {1401, 1402}) {
+            const QString picture = f.field("select ImgFile from CKTypeTable where CheckTypeID=?", {id}).toString();
+            originals.append({id, templateRow(f.db, id), printItems(f.db, id), picture,
+                              fileBytes(f.tmp.path("Image/" + picture)),
+                              fileBytes(f.tmp.path(QStringLiteral("config/kdd%1.ini").arg(id)))});
+            QVERIFY(!originals.last().items.isEmpty());
+            QVERIFY(!originals.last().pictureBytes.isEmpty());
+            QVERIFY(!originals.last().layout.isEmpty());
+        }
+
+        // A seller's later changes on this computer, all to be replaced.
+        f.db.execCommand("update CKTypeTable set XMove=55, YMove=-20, TypeDescribe='改过', HVPrint=1, CheckBoxs='' where CheckTypeID in (1401,1402)");
+        f.db.execCommand("update ckControl set CtlX=CtlX+100, BreakFontSize=null, Bold=1 where CheckTypeID in (1401,1402)");
+        f.db.execCommand("delete from ckControl where CheckTypeID=1402 and CtlName='ZDSKR'");
+        f.db.execCommand("insert into ckControl (CheckTypeID,CtlName,CtlX,CtlY) values (1401,'ZDDEF5',1,1)");
+        for (const Original &o : originals) {
+            writeBytes(f.tmp.path("Image/" + o.picture), jpegPicture(Qt::green));
+            QVERIFY(IniFile::writeText(f.tmp.path(QStringLiteral("config/kdd%1.ini").arg(o.id)), "[view]\nzdHKR.x=1\n"));
+        }
+
+        const QByteArray packageBefore = fileBytes(path);
+        for (const QString &name : {SF, STO}) {
+            const ImportOutcome outcome = f.importOne(name, path);
+            QCOMPARE(outcome.result(), 1);
+            QVERIFY(outcome.replaced);
+        }
+        QCOMPARE(fileBytes(path), packageBefore);   // reading never changes a package
+
+        for (const Original &o : originals) {
+            QCOMPARE(templateRow(f.db, o.id), o.row);
+            QCOMPARE(printItems(f.db, o.id), o.items);
+            QCOMPARE(fileBytes(f.tmp.path("Image/" + o.picture)), o.pictureBytes);
+            QCOMPARE(fileBytes(f.tmp.path(QStringLiteral("config/kdd%1.ini").arg(o.id))), o.layout);
+        }
+        QCOMPARE(f.field("select count(*) from CKTypeTable").toInt(), 4);
+        // The default template stays the default one.
+        QCOMPARE(f.field("select IsDefault from CKTypeTable where CheckTypeID=1401").toString(), QStringLiteral("默认"));
+        QCOMPARE(f.field("select IsDefault from CKTypeTable where CheckTypeID=1402").toString(), QStringLiteral("0"));
+        QCOMPARE(TemplateStore(f.db).getDefaultDHDID().id, 1401);
+    }
+
+    void deletedTemplateComesBackUnderANewNumber()
+    {
+        Fixture f;
+        const QString path = f.packagePath();
+        {
+            TemplatePackage package(path, TemplatePackage::Access::Write);
+            QCOMPARE(f.exportOne(STO, package).result(), 1);
+        }
+        const QStringList items = printItems(f.db, 1402);
+        const QByteArray picture = fileBytes(f.tmp.path("Image/kdd_sto.jpg"));
+        const QByteArray layout = fileBytes(f.tmp.path("config/kdd1402.ini"));
+        f.db.execCommand("delete from ckControl where CheckTypeID=1402");
+        f.db.execCommand("delete from CKTypeTable where CheckTypeID=1402");
+        QFile::remove(f.tmp.path("Image/kdd_sto.jpg"));
+        QFile::remove(f.tmp.path("config/kdd1402.ini"));
+
+        const ImportOutcome outcome = f.importOne(STO, path);
+        QCOMPARE(outcome.result(), 1);
+        QCOMPARE(outcome.number, 1405);   // 1401, 1403 and 1404 remain
+        QCOMPARE(printItems(f.db, 1405), items);
+        QCOMPARE(fileBytes(f.tmp.path("Image/kdd_sto.jpg")), picture);
+        // The layout travels under the new number, not the package's.
+        QCOMPARE(fileBytes(f.tmp.path("config/kdd1405.ini")), layout);
+        QVERIFY(!QFile::exists(f.tmp.path("config/kdd1402.ini")));
+    }
+
+    void numbering_data()
+    {
+        QTest::addColumn<QStringList>("existing");   // "number:TypeName" rows that replace the delivered ones
+        QTest::addColumn<QString>("imported");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("layoutFile");
+
+        QTest::newRow("no waybill templates") << QStringList() << "快递单(新快递)" << 1400 << "kdd1400.ini";
+        QTest::newRow("after 1417") << QStringList{"1401:快递单(甲)", "1417:快递单(乙)"} << "快递单(新快递)" << 1418 << "kdd1418.ini";
+        QTest::newRow("full-width names count") << QStringList{"1405:快递单(甲)", "1417:快递单（乙）"} << "快递单(新快递)" << 1418 << "kdd1418.ini";
+        QTest::newRow("full-width import") << QStringList{"1417:快递单(乙)"} << "快递单（新快递）" << 1418 << "kdd1418.ini";
+        QTest::newRow("other kinds do not count") << QStringList{"1417:快递单(乙)", "2001:海关载货单(丙)"} << "快递单(新快递)" << 1418 << "kdd1418.ini";
+        QTest::newRow("a number taken by a template of no kind is passed")
+            << QStringList{"1417:快递单(乙)", "1418:快递单 旧"} << "快递单(新快递)" << 1419 << "kdd1419.ini";
+        QTest::newRow("another kind starts at its own first number") << QStringList{"1401:快递单(甲)"} << "支票(工商银行)" << 100 << "zp100.ini";
+        QTest::newRow("same TypeName keeps its number") << QStringList{"1403:快递单(新快递)", "1417:快递单(乙)"} << "快递单(新快递)" << 1403 << "kdd1403.ini";
+    }
+
+    void numbering()
+    {
+        QFETCH(QStringList, existing);
+        QFETCH(QString, imported);
+        QFETCH(int, number);
+        QFETCH(QString, layoutFile);
+
+        Fixture f;
+        f.db.execCommand("delete from CKTypeTable");
+        f.db.execCommand("delete from ckControl");
+        for (const QString &row : existing)
+            f.db.execCommand("insert into CKTypeTable (CheckTypeID, TypeName, Visiable) values (?, ?, '启用')",
+                             {row.section(':', 0, 0).toInt(), row.section(':', 1)});
+        f.db.execCommand("insert into ckControl (CheckTypeID, CtlName) values (1403, 'ZDOLD')");
+        PackageMaker(f.packagePath()).add(1500, imported);
+
+        const ImportOutcome outcome = f.importOne(imported, f.packagePath());
+        QCOMPARE(outcome.result(), 1);
+        QCOMPARE(outcome.number, number);
+        QCOMPARE(f.field("select count(*) from CKTypeTable where TypeName=?", {imported}).toInt(), 1);
+        QCOMPARE(f.field("select CheckTypeID from CKTypeTable where TypeName=?", {imported}).toInt(), number);
+        QCOMPARE(fileBytes(f.tmp.path("config/" + layoutFile)), QByteArray("[view]\r\nzdHKR.x=10\r\nzdHKR.v=1\r\n"));
+        QCOMPARE(f.field("select group_concat(CtlName) from ckControl where CheckTypeID=?", {number}).toString(),
+                 QStringLiteral("ZDHKR"));
+        // Imported templates are listed; the package's default flag is
+        // kept as "1", which does not make a default template.
+        QCOMPARE(f.field("select Visiable||'/'||IsDefault from CKTypeTable where CheckTypeID=?", {number}).toString(),
+                 QStringLiteral("启用/1"));
+        QVERIFY(!QFile::exists(f.tmp.path("config/kdd1500.ini")));
+    }
+
+    void emptyColumnsArriveReplaced()
+    {
+        Fixture f;
+        PackageMaker maker(f.packagePath());
+        maker.add(1500, QStringLiteral("快递单(新快递)"));
+        QCOMPARE(maker.db().scalar("select count(*) from _ckControl where BreakFontSize is null and Bold is null"
+                                   " and Italic is null and UnderLine is null and ShowOrd is null"
+                                   " and fitParam is null and BreakNum is null").toInt(), 1);
+        QCOMPARE(f.importOne(QStringLiteral("快递单(新快递)"), maker.path()).number, 1405);
+        QCOMPARE(f.field("select BreakFontSize||'/'||Bold||'/'||Italic||'/'||UnderLine||'/'||ShowOrd||'/'||"
+                         "quote(FitParam)||'/'||quote(BreakNum)||'/'||CtlX||'/'||CtlY||'/'||CtlFontSize"
+                         " from ckControl where CheckTypeID=1405").toString(),
+                 QStringLiteral("7/0/0/0/0/''/''/100/200/11"));
+
+        // Export applies the same replacements to the database's rows.
+        f.db.execCommand("update ckControl set BreakFontSize=null, Bold=null, FitParam=null, ShowOrd=null"
+                         " where CheckTypeID=1403");
+        const QString out = f.packagePath("出.mbp");
+        TemplatePackage package(out, TemplatePackage::Access::Write);
+        QCOMPARE(f.exportOne(QStringLiteral("快递单(圆通速递)"), package).result(), 1);
+        package.close();
+        Database check(out, "check", Database::Mode::ReadOnly);
+        QCOMPARE(check.scalar("select count(*) from _ckControl where BreakFontSize=7 and Bold=0 and fitParam=''"
+                              " and ShowOrd=0").toInt(),
+                 f.field("select count(*) from ckControl where CheckTypeID=1403").toInt());
+    }
+
+    void packagePaths_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("import");
+        QTest::addColumn<bool>("exportTo");
+        QTest::newRow("mbp") << "/home/a/模板.mbp" << true << true;
+        QTest::newRow("qdz") << "/home/a/模板.qdz" << true << false;
+        QTest::newRow("capitals") << "/home/a/模板.MBP" << false << false;
+        QTest::newRow("capital qdz") << "/home/a/模板.QDZ" << false << false;
+        QTest::newRow("other") << "/home/a/模板.zip" << false << false;
+        QTest::newRow("none") << "" << false << false;
+    }
+
+    void packagePaths()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, import);
+        QFETCH(bool, exportTo);
+        QCOMPARE(isImportPackagePath(path), import);
+        QCOMPARE(isExportPackagePath(path), exportTo);
+    }
+
+    void badTemplatesWriteNothing_data()
+    {
+        QTest::addColumn<QString>("imgFile");
+        QTest::addColumn<QVariant>("imgBytes");
+        QTest::addColumn<QString>("typeName");
+        QTest::addColumn<QVariant>("ctlX");
+
+        const QVariant jpeg = jpegPicture(Qt::red);
+        const QString name = QStringLiteral("快递单(申通快递)");   // replaces 1402 if it got in
+        QTest::newRow("parent folder") << "../x.jpg" << jpeg << name << QVariant(100);
+        QTest::newRow("two levels up") << "../../x.jpg" << jpeg << name << QVariant(100);
+        QTest::newRow("backslash") << "..\\x.jpg" << jpeg << name << QVariant(100);
+        QTest::newRow("absolute") << "/tmp/kdd-package-x.jpg" << jpeg << name << QVariant(100);
+        QTest::newRow("sub folder") << "sub/x.jpg" << jpeg << name << QVariant(100);
+        QTest::newRow("into config") << "../config/kdd1401.ini" << jpeg << name << QVariant(100);
+        QTest::newRow("dots") << ".." << jpeg << name << QVariant(100);
+        QTest::newRow("empty") << "" << jpeg << name << QVariant(100);
+        QTest::newRow("not a JPEG") << "x.jpg" << QVariant(QByteArray("GIF89a not a picture at all")) << name << QVariant(100);
+        QTest::newRow("PNG bytes") << "x.jpg" << QVariant([] {
+            QImage i(8, 8, QImage::Format_RGB32); i.fill(Qt::blue);
+            QBuffer b; b.open(QIODevice::WriteOnly); i.save(&b, "PNG"); return b.data(); }()) << name << QVariant(100);
+        QTest::newRow("no picture") << "x.jpg" << QVariant() << name << QVariant(100);
+        QTest::newRow("no bill kind") << "x.jpg" << jpeg << "新快递" << QVariant(100);
+        QTest::newRow("print item not a number") << "x.jpg" << jpeg << name << QVariant("abc");
+    }
+
+    void badTemplatesWriteNothing()
+    {
+        QFETCH(QString, imgFile);
+        QFETCH(QVariant, imgBytes);
+        QFETCH(QString, typeName);
+        QFETCH(QVariant, ctlX);
+
+        Fixture f;
+        PackageMaker maker(f.packagePath());
+        maker.add(1500, typeName, imgFile, imgBytes);
+        maker.item(1500, "ZDSKR", ctlX, 10);
+        const QStringList rows = templateRows(f.db);
+        const auto files = folderFiles(f.tmp);
+
+        const ImportOutcome outcome = f.importOne(typeName, maker.path());
+        QCOMPARE(outcome.status, ImportOutcome::Status::Failed);
+        QCOMPARE(outcome.result(), 0);
+        QCOMPARE(templateRows(f.db), rows);
+        QCOMPARE(folderFiles(f.tmp), files);
+        QVERIFY(!QFile::exists(f.tmp.path("x.jpg")));
+        QVERIFY(!QFile::exists(QStringLiteral("/tmp/kdd-package-x.jpg")));
+        QVERIFY(!QFileInfo::exists(f.tmp.path("../x.jpg")));
+    }
+
+    void filesThatAreNotPackages_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("kind");
+        const int notPackage = int(PackageError::Kind::NotPackage);
+        const int access = int(PackageError::Kind::AccessFormat);
+        QByteArray jet(2048, '\0');
+        jet.replace(0, 4, QByteArray("\x00\x01\x00\x00", 4)).replace(4, 15, "Standard Jet DB");
+        QByteArray ace = jet;
+        ace.replace(4, 15, "Standard ACE DB");
+        QTest::newRow("text file") << QByteArray("[view]\nzdHKR.x=1\n这不是票据包\n") << notPackage;
+        QTest::newRow("empty file") << QByteArray() << notPackage;
+        QTest::newRow("Access 2000 package") << jet << access;
+        QTest::newRow("Access 2007 package") << ace << access;
+        QTest::newRow("truncated package") << QByteArray("truncate") << notPackage;
+        QTest::newRow("database without package tables") << QByteArray("other database") << notPackage;
+    }
+
+    void filesThatAreNotPackages()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, kind);
+        Fixture f;
+        const QString path = f.packagePath();
+        if (content == "truncate") {
+            {
+                TemplatePackage package(path, TemplatePackage::Access::Write);
+                QCOMPARE(f.exportOne(SF, package).result(), 1);
+                QCOMPARE(f.exportOne(STO, package).result(), 1);
+            }
+            const QByteArray whole = fileBytes(path);
+            writeBytes(path, whole.left(whole.size() / 2));
+        } else if (content == "other database") {
+            QFile::copy(f.tmp.folder().dataFile(), path);
+        } else {
+            writeBytes(path, content);
+        }
+        const QByteArray before = fileBytes(path);
+        TemplatePackage package(path, TemplatePackage::Access::Read);
+        try {
+            package.templateNames();
+            QFAIL("a file that is not a package was read");
+        } catch (const PackageError &e) {
+            QCOMPARE(int(e.kind()), kind);
+        }
+        QCOMPARE(fileBytes(path), before);
+        // Exporting into it is refused as well, and leaves it alone.
+        if (!before.isEmpty()) {
+            TemplatePackage target(path, TemplatePackage::Access::Write);
+            QVERIFY_THROWS_EXCEPTION(PackageError, target.open());
+            QCOMPARE(fileBytes(path), before);
+        }
+    }
+
+    void failureAfterTheRowsTakesEverythingBack_data()
+    {
+        QTest::addColumn<bool>("commitFails");
+        QTest::newRow("layout file cannot be written") << false;
+        QTest::newRow("commit fails") << true;
+    }
+
+    void failureAfterTheRowsTakesEverythingBack()
+    {
+        QFETCH(bool, commitFails);
+        Fixture f;
+        const QString path = f.packagePath();
+        {
+            TemplatePackage package(path, TemplatePackage::Access::Write);
+            QCOMPARE(f.exportOne(SF, package).result(), 1);
+        }
+        writeBytes(f.tmp.path("Image/kdd_sf.jpg"), jpegPicture(Qt::green));
+        f.db.execCommand("update CKTypeTable set XMove=55 where CheckTypeID=1401");
+        if (commitFails) {
+            // A deferred constraint breaks only at commit.
+            f.db.execCommand("PRAGMA foreign_keys=ON");
+            f.db.execCommand("create table guard_parent (id integer primary key)");
+            f.db.execCommand("create table guard_child (pid integer references guard_parent(id) deferrable initially deferred)");
+            f.db.execCommand("create trigger guard after insert on CKTypeTable begin insert into guard_child values (99); end");
+        } else {
+            QVERIFY(QFile::remove(f.tmp.path("config/kdd1401.ini")));
+            QVERIFY(QDir().mkpath(f.tmp.path("config/kdd1401.ini/blocked")));
+        }
+        const QStringList rows = templateRows(f.db);
+        const auto files = folderFiles(f.tmp);
+
+        const ImportOutcome outcome = f.importOne(SF, path);
+        QCOMPARE(outcome.status, ImportOutcome::Status::Failed);
+        QCOMPARE(templateRows(f.db), rows);
+        QCOMPARE(folderFiles(f.tmp), files);   // the picture written before is back as it was
+        QCOMPARE(f.field("select XMove from CKTypeTable where CheckTypeID=1401").toInt(), 55);
+    }
+
+    void exportRefusesIncompleteTemplates_data()
+    {
+        QTest::addColumn<QString>("typeName");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("status");
+        QTest::newRow("empty name") << "  " << "" << 0 << int(ExportOutcome::Status::EmptyName);
+        QTest::newRow("no such template") << "快递单(无)" << "" << -1 << int(ExportOutcome::Status::NoTemplate);
+        QTest::newRow("picture missing") << SF << "rm Image/kdd_sf.jpg" << -1 << int(ExportOutcome::Status::NoPicture);
+        QTest::newRow("empty ImgFile") << SF << "sql update CKTypeTable set ImgFile='' where CheckTypeID=1401" << -1
+                                       << int(ExportOutcome::Status::NoPicture);
+        QTest::newRow("picture outside Image") << SF << "sql update CKTypeTable set ImgFile='../Data/EPData.ini' where CheckTypeID=1401"
+                                               << -1 << int(ExportOutcome::Status::NoPicture);
+        QTest::newRow("layout missing") << SF << "rm config/kdd1401.ini" << -1 << int(ExportOutcome::Status::NoLayout);
+    }
+
+    void exportRefusesIncompleteTemplates()
+    {
+        QFETCH(QString, typeName);
+        QFETCH(QString, change);
+        QFETCH(int, result);
+        QFETCH(int, status);
+        Fixture f;
+        if (change.startsWith("rm "))
+            QVERIFY(QFile::remove(f.tmp.path(change.mid(3))));
+        else if (change.startsWith("sql "))
+            f.db.execCommand(change.mid(4));
+        TemplatePackage package(f.packagePath(), TemplatePackage::Access::Write);
+        const ExportOutcome outcome = f.exportOne(typeName, package);
+        QCOMPARE(outcome.result(), result);
+        QCOMPARE(int(outcome.status), status);
+        QCOMPARE(package.templateNames(), QStringList());
+    }
+
+    void packageKeepsOneRowPerTemplateAndItsOwnKeys()
+    {
+        Fixture f;
+        // A package begun on another computer, where 1401 is another courier.
+        PackageMaker maker(f.packagePath());
+        maker.add(1401, QStringLiteral("快递单(别家快递)"));
+        TemplatePackage package(maker.path(), TemplatePackage::Access::Write);
+        QCOMPARE(f.exportOne(SF, package).result(), 1);
+        f.db.execCommand("update CKTypeTable set XMove=33 where CheckTypeID=1401");
+        QCOMPARE(f.exportOne(SF, package).result(), 1);   // again, after a change
+
+        QCOMPARE(package.templateNames(), (QStringList{"快递单(别家快递)", SF}));
+        const std::optional<PackageTemplate> sf = package.aLoadPackageCheckInfo(SF);
+        QVERIFY(sf);
+        QCOMPARE(sf->xMove.toInt(), 33);
+        QVERIFY(sf->id.toInt() != 1401);
+        QCOMPARE(package.printItems(sf->id).size(), f.field("select count(*) from ckControl where CheckTypeID=1401").toInt());
+        QCOMPARE(package.printItems(1401).size(), 1);   // the other courier's items are its own
+    }
+
+    void pictureOfAnotherTemplateIsNotReplaced()
+    {
+        Fixture f;
+        const QByteArray sfPicture = fileBytes(f.tmp.path("Image/kdd_sf.jpg"));
+        PackageMaker maker(f.packagePath());
+        maker.add(1500, QStringLiteral("快递单(新快递)"), QStringLiteral("kdd_sf.jpg"), jpegPicture(Qt::blue));
+        maker.add(1501, QStringLiteral("快递单(同图快递)"), QStringLiteral("kdd_sto.jpg"),
+                  fileBytes(f.tmp.path("Image/kdd_sto.jpg")));
+
+        const ImportOutcome other = f.importOne(QStringLiteral("快递单(新快递)"), maker.path());
+        QCOMPARE(other.result(), 1);
+        QCOMPARE(other.imgFile, QStringLiteral("kdd_sf_1405.jpg"));
+        QCOMPARE(fileBytes(f.tmp.path("Image/kdd_sf.jpg")), sfPicture);
+        QCOMPARE(fileBytes(f.tmp.path("Image/kdd_sf_1405.jpg")), jpegPicture(Qt::blue));
+        QCOMPARE(f.field("select ImgFile from CKTypeTable where CheckTypeID=1405").toString(), other.imgFile);
+
+        // The same picture under the same name is simply shared.
+        QCOMPARE(f.importOne(QStringLiteral("快递单(同图快递)"), maker.path()).imgFile, QStringLiteral("kdd_sto.jpg"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTemplatePackages)
+#include "tst_template_packages.moc"
