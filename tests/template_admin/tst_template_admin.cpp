@@ -421,16 +421,6 @@ private slots:
         QCOMPARE(g->currentRow(), 0);
     }
 
-    void packageButtonsAreNotAvailableYet()
-    {
-        test::AppFixture app;
-        TfrmCheckTypeMng w(*app.main);
-        w.show();
-        click(w, "btImportTMP");
-        click(w, "btExportTMP");
-        QCOMPARE(app.messages.texts(), (QStringList{"此功能暂未提供，敬请期待。", "此功能暂未提供，敬请期待。"}));
-    }
-
     void menuOpensTheWindowModally()
     {
         test::AppFixture app;
