@@ -1,7 +1,7 @@
 #include "PackageImport.h"
 
 #include "BillKinds.h"
-#include "PackageTransaction.h"
+#include "ScopedTransaction.h"
 #include "TemplateAdmin.h"
 #include "storage/Database.h"
 #include "util/AtomicFile.h"
@@ -95,7 +95,7 @@ ImportOutcome TemplateImporter::aDoImportBill(const QString &typeName)
 
     FileChangeSet files;
     try {
-        PackageTransaction tx(m_db);
+        ScopedTransaction tx(m_db);
 
         // A template of the same TypeName is replaced and its number kept.
         const RowSet existing = m_db.openQuery(

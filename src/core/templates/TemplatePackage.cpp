@@ -1,6 +1,6 @@
 #include "TemplatePackage.h"
 
-#include "PackageTransaction.h"
+#include "ScopedTransaction.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -146,7 +146,7 @@ void TemplatePackage::open()
     try {
         m_db.open();
         if (format == PackageFormat::Empty) {
-            PackageTransaction tx(m_db);
+            ScopedTransaction tx(m_db);
             for (const QString &sql : schemaStatements())
                 m_db.execCommand(sql);
             if (!tx.commit())
@@ -257,7 +257,7 @@ QVector<PackagePrintItem> TemplatePackage::printItems(const QVariant &id)
 void TemplatePackage::addTemplate(const PackageTemplate &t, const QVector<PackagePrintItem> &items)
 {
     open();
-    PackageTransaction tx(m_db);
+    ScopedTransaction tx(m_db);
 
     // The older copy of this template goes, with its print items unless
     // another template of the package shares its key.

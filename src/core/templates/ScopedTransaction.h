@@ -8,22 +8,22 @@ namespace kdd {
 
 // One transaction on a connection: commit() makes the work lasting; leaving
 // the scope without it rolls everything back.
-class PackageTransaction
+class ScopedTransaction
 {
 public:
-    explicit PackageTransaction(Database &db)
+    explicit ScopedTransaction(Database &db)
         : m_conn(db.connection())
     {
         if (!m_conn.transaction())
             throw DbError(QStringLiteral("transaction could not start: ") + db.filePath());
     }
-    ~PackageTransaction()
+    ~ScopedTransaction()
     {
         if (m_open)
             m_conn.rollback();
     }
-    PackageTransaction(const PackageTransaction &) = delete;
-    PackageTransaction &operator=(const PackageTransaction &) = delete;
+    ScopedTransaction(const ScopedTransaction &) = delete;
+    ScopedTransaction &operator=(const ScopedTransaction &) = delete;
 
     // False when the commit failed; the work is then rolled back.
     bool commit()
