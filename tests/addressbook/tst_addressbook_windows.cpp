@@ -466,11 +466,32 @@ private slots:
     {
         Book b;
         Tfrm_PersonInfo e(b.tmp.folder());
-        qobject_cast<QPlainTextEdit *>(e.box("edtAddress"))->setPlainText("人民路1号");
-        qobject_cast<QComboBox *>(e.box("edtTown"))->setEditText("虎门镇");
+        e.show();
+        QApplication::setActiveWindow(&e);
+        if (!QTest::qWaitForWindowActive(&e))
+            QSKIP("no active window on this platform");
+        auto *address = qobject_cast<QPlainTextEdit *>(e.box("edtAddress"));
+        auto *town = qobject_cast<QComboBox *>(e.box("edtTown"));
+        address->setPlainText("人民路1号");
+        // Typed into the town box and left with Enter, then entered and left again.
+        town->setFocus();
+        QTest::keyClicks(town, "Humen");
+        QTest::keyClick(town, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), address);
+        QCOMPARE(address->toPlainText(), QString("Humen人民路1号"));
+        town->setFocus();
+        e.box("edtName")->setFocus();
+        QCOMPARE(address->toPlainText(), QString("Humen人民路1号"));
+
+        // An empty town changes nothing; a Chinese one goes in front as well.
+        town->setEditText(QString());
+        e.edtTownExit();
+        QCOMPARE(address->toPlainText(), QString("Humen人民路1号"));
+        address->setPlainText("人民路1号");
+        town->setEditText("虎门镇");
         e.edtTownExit();
         e.edtTownExit();
-        QCOMPARE(qobject_cast<QPlainTextEdit *>(e.box("edtAddress"))->toPlainText(), QString("虎门镇人民路1号"));
+        QCOMPARE(address->toPlainText(), QString("虎门镇人民路1号"));
     }
 
     void editorLists()

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -96,7 +97,6 @@ Tfrm_PersonInfo::Tfrm_PersonInfo(const ProgramFolder &folder, QWidget *parent)
     for (QWidget *w : {static_cast<QWidget *>(ui->edtRemark), static_cast<QWidget *>(ui->cbAcountType),
                        static_cast<QWidget *>(ui->edtGroup)})
         w->installEventFilter(this);
-    ui->edtTown->lineEdit()->installEventFilter(this);
     for (QLineEdit *e : findChildren<QLineEdit *>())
         e->installEventFilter(this);   // select all on entering
     // Enter moves between boxes; it never presses a default button.
@@ -265,8 +265,14 @@ void Tfrm_PersonInfo::btCopyClick()
 
 bool Tfrm_PersonInfo::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->edtTown->lineEdit() && event->type() == QEvent::FocusOut)
-        edtTownExit();
+    // The combo box holds the focus for its line edit (which only hears of
+    // it directly, past every filter), so leaving the town box is seen here.
+    // Switching to another window or opening a list is not leaving it.
+    if (watched == ui->edtTown && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            edtTownExit();
+    }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonDblClick) {
         if (auto *e = qobject_cast<QLineEdit *>(watched))
             QMetaObject::invokeMethod(e, &QLineEdit::selectAll, Qt::QueuedConnection);
