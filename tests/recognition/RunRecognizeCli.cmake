@@ -13,8 +13,8 @@ string(REGEX REPLACE "\n$" "" out "${out}")
 string(REPLACE ";" "\\;" out "${out}")
 string(REPLACE "\n" ";" lines "${out}")
 list(LENGTH lines count)
-if(NOT count EQUAL 5)
-  message(FATAL_ERROR "expected 5 output lines (blank input line skipped), got ${count}:\n${out}")
+if(NOT count EQUAL 6)
+  message(FATAL_ERROR "expected 6 output lines (blank input line skipped), got ${count}:\n${out}")
 endif()
 
 function(expect line_index expected)
@@ -42,6 +42,11 @@ expect(3 "江南大道588号" fields address text)
 expect(3 "滨江区" fields town text)
 expect(3 "" fields city text)
 expect(4 "6" line)
+# Half of a surrogate pair (a broken emoji) reads as U+FFFD; the rest is
+# recognised as usual.
+expect(5 "王小明" fields contact text)
+expect(5 "13912345678" fields mobile text)
+expect(5 "杭州市" fields city text)
 
 execute_process(COMMAND ${EXE} --no-replacements "姓名:王小明"
   OUTPUT_VARIABLE plain RESULT_VARIABLE rc)

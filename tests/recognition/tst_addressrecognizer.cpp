@@ -307,6 +307,19 @@ private slots:
         QCOMPARE(AddressRecognizer::applyAddressProvinceRule(address, province, city, town, contain), result);
     }
 
+    void brokenEmojiReadsAsReplacementCharacter()
+    {
+        // Half of a surrogate pair would make every pattern search fail.
+        const QString order = QStringLiteral("收货地址：张三，0571-88886666，13812345678，浙江省 杭州市 西湖区 文三路100号，310000");
+        const QString broken = order + QChar(0xD83D) + QStringLiteral(" 谢谢");
+        const QString replaced = order + QChar(QChar::ReplacementCharacter) + QStringLiteral(" 谢谢");
+        const RecognitionResult r = recognize(broken);
+        QCOMPARE(texts(r), texts(recognize(replaced)));
+        QCOMPARE(r.text(F::Contact), QStringLiteral("张三"));
+        QVERIFY(!r.normalizedText.contains(QChar(0xD83D)));
+        QVERIFY(!m_recognizer.extract(broken, {}).text(F::Mobile).isEmpty());
+    }
+
     void memoLineBreaks()
     {
         QCOMPARE(AddressRecognizer::withMemoLineBreaks(QStringLiteral("a\nb\r\nc\rd")),

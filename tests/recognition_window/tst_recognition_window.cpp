@@ -5,6 +5,7 @@
 #include "entry/CheckKDD.h"
 #include "recognition/MatchAddr.h"
 #include "storage/Database.h"
+#include "util/TextUtils.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -150,6 +151,41 @@ private slots:
         QCOMPARE(memo->toPlainText(), QString());
         memo->insertPlainText(QString(512, QChar(0x5730)));
         QCOMPARE(memo->toPlainText().size(), 512);
+    }
+
+    void pastingKeepsTheRemarkWithinItsLimit()
+    {
+        Fixture f;
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        auto *remark = f.child<QPlainTextEdit>("edtRemark");
+        remark->clear();
+        remark->setFocus();
+        const auto paste = [&](const QString &text) {
+            clipboard->setText(text);
+            QTest::keySequence(remark, QKeySequence::Paste);
+            return remark->toPlainText();
+        };
+        QCOMPARE(paste(QString(40, QChar(0x7269))), QString());                     // 80 bytes
+        QCOMPARE(paste(QStringLiteral("易碎轻放")), QStringLiteral("易碎轻放"));
+        // A selection replaced by fewer but wider characters.
+        remark->setPlainText(QString(40, QLatin1Char('a')));
+        remark->selectAll();
+        QCOMPARE(paste(QString(39, QChar(0x7269))), QString(40, QLatin1Char('a')));  // 78 bytes
+        remark->selectAll();
+        QCOMPARE(paste(QString(30, QChar(0x7269))), QString(30, QChar(0x7269)));     // 60 bytes
+        QVERIFY(gbkLength(remark->toPlainText()) <= 60);
+    }
+
+    void brokenEmojiDoesNotBlankTheFields()
+    {
+        Fixture f;
+        // Half of a surrogate pair, as a web page cut in the middle of an emoji leaves it.
+        QGuiApplication::clipboard()->setText(kOrder + QChar(0xD83D) + QStringLiteral("\n备注:尽快发货"));
+        f.window->btPasteClipClick();
+        QCOMPARE(f.window->fieldText(Field::Contact), QStringLiteral("张明华"));
+        QCOMPARE(f.window->fieldText(Field::Mobile), QStringLiteral("13912345678"));
+        QCOMPARE(f.window->fieldText(Field::City), QStringLiteral("杭州市"));
+        QVERIFY(f.memo().contains(QChar(QChar::ReplacementCharacter)));
     }
 
     void pasteAsReceiverFromTheEntryWindow()
@@ -306,10 +342,32 @@ private slots:
         clipboard->setText(QString(21, QChar(0x738B)));   // 42 bytes: too long on leaving
         f.window->edtNameExit();
         QCOMPARE(f.window->fieldText(Field::Contact), QStringLiteral("李四"));
-        QLineEdit *name = f.window->fieldBox(Field::Contact)->lineEdit();
+    }
+
+    void nameBoxCleansWhatTheKeyboardPastes()
+    {
+        Fixture f;
+        QApplication::setActiveWindow(f.window);
+        if (!QTest::qWaitForWindowActive(f.window))
+            QSKIP("no active window on this platform");
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        QComboBox *name = f.window->fieldBox(Field::Contact);
+        // Keys reach the focused combo box, as they do from the keyboard.
         name->setFocus();
-        QTest::keySequence(name, QKeySequence::Paste);        // up to 65 bytes on Ctrl+V
+        clipboard->setText(QStringLiteral(" 李四\r\n"));
+        QTest::keySequence(name, QKeySequence::Paste);
+        QCOMPARE(f.window->fieldText(Field::Contact), QStringLiteral("李四"));
+        QCOMPARE(clipboard->text(), QStringLiteral("李四"));
+
+        clipboard->setText(QString(21, QChar(0x738B)) + QStringLiteral("\r\n"));  // up to 65 bytes on Ctrl+V
+        QTest::keySequence(name, QKeySequence::Paste);
         QCOMPARE(f.window->fieldText(Field::Contact), QString(21, QChar(0x738B)));
+
+        // Leaving the box takes a short clipboard text over (up to 40 bytes).
+        clipboard->setText(QStringLiteral("王五\r\n"));
+        f.window->fieldBox(Field::Telephone)->setFocus();
+        QCOMPARE(f.window->fieldText(Field::Contact), QStringLiteral("王五"));
+        QCOMPARE(clipboard->text(), QStringLiteral("王五"));
     }
 
     void samplesRecogniseForEachSource_data()

@@ -113,6 +113,26 @@ private slots:
         QCOMPARE(kdd::gbkLength(text), bytes);
     }
 
+    void loneSurrogatesBecomeReplacementCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("cleaned");
+        const QChar high(0xD83D), low(0xDE00), bad(QChar::ReplacementCharacter);
+        QTest::newRow("whole pair kept") << QStringLiteral("a😀b") << QStringLiteral("a😀b");
+        QTest::newRow("high alone") << QStringLiteral("张") + high + QStringLiteral("三")
+                                    << QStringLiteral("张") + bad + QStringLiteral("三");
+        QTest::newRow("low alone") << QString(low) + QLatin1Char('x') << QString(bad) + QLatin1Char('x');
+        QTest::newRow("high at the end") << QStringLiteral("x") + high << QStringLiteral("x") + bad;
+        QTest::newRow("two highs, then a low") << QString(high) + high + low << QString(bad) + high + low;
+    }
+
+    void loneSurrogatesBecomeReplacementCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, cleaned);
+        QCOMPARE(withoutLoneSurrogates(text), cleaned);
+    }
+
     void trimBlanksRemovesControlCharacters()
     {
         QCOMPARE(trimBlanks(QStringLiteral("\r\n\t 张三 \r\n")), QStringLiteral("张三"));

@@ -155,9 +155,10 @@ QString AddressRecognizer::withMemoLineBreaks(const QString &text)
     return out;
 }
 
-QString AddressRecognizer::normalize(const QString &text, const QList<ReplacementPair> &replacements) const
+QString AddressRecognizer::normalize(const QString &input, const QList<ReplacementPair> &replacements) const
 {
     const QString crlf = QStringLiteral("\r\n");
+    const QString text = withoutLoneSurrogates(input);
 
     // Blank lines go, but the last line is never looked at.
     QStringList lines = text.split(crlf);
@@ -252,9 +253,9 @@ RecognitionResult AddressRecognizer::recognize(const QString &text, const QList<
 RecognitionResult AddressRecognizer::extract(const QString &memoText, const ExtractionOptions &options) const
 {
     RecognitionResult r;
-    r.normalizedText = memoText;
-    const QString &m = memoText;
-    QString w = memoText;
+    r.normalizedText = withoutLoneSurrogates(memoText);
+    const QString &m = r.normalizedText;
+    QString w = r.normalizedText;
     const QString blank = QStringLiteral(" ");
 
     RecognizedField &unit = r.field(F::Unit);

@@ -39,6 +39,7 @@ public:
 
     // The normalisation pass. text uses CR LF line breaks, as the input memo
     // holds them (see withMemoLineBreaks). A blank text comes back unchanged.
+    // Both passes read a lone UTF-16 surrogate as U+FFFD.
     QString normalize(const QString &text, const QList<ReplacementPair> &replacements) const;
 
     // The extraction pass over the input memo's text (normally what

@@ -167,6 +167,19 @@ int gbkLength(const QString &text)
     return total;
 }
 
+QString withoutLoneSurrogates(const QString &text)
+{
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        if (c.isHighSurrogate() && i + 1 < out.size() && out.at(i + 1).isLowSurrogate())
+            ++i;   // a whole pair
+        else if (c.isSurrogate())
+            out[i] = QChar::ReplacementCharacter;
+    }
+    return out;
+}
+
 QString fromGbk(const QByteArray &bytes)
 {
     QStringDecoder decoder("GBK");

@@ -34,6 +34,11 @@ QString trimBlanks(const QString &text);
 // character, one per ASCII character. Characters GBK cannot hold count one.
 int gbkLength(const QString &text);
 
+// The text with every unpaired UTF-16 surrogate (half of a broken emoji, as
+// some web pages put on the clipboard) replaced by U+FFFD. Pattern searches
+// refuse a text that holds one and find nothing at all in it.
+QString withoutLoneSurrogates(const QString &text);
+
 // GBK bytes to text and back, for files written by older installations.
 QString fromGbk(const QByteArray &bytes);
 QByteArray toGbk(const QString &text);

@@ -29,7 +29,10 @@ void GbkLimitedMemo::textChanged()
 {
     const QString now = m_memo->toPlainText();
     // A program-set text may be longer; the user may still shorten it.
-    if (m_programSets || gbkLength(now) <= m_maxBytes || now.size() < m_accepted.size()) {
+    // Lengths are bytes: a selection replaced by fewer but wider characters
+    // (Chinese over ASCII) is longer, not shorter.
+    const int bytes = gbkLength(now);
+    if (m_programSets || bytes <= m_maxBytes || bytes <= gbkLength(m_accepted)) {
         m_accepted = now;
         return;
     }

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -116,7 +117,9 @@ TfrmMatchAddr::TfrmMatchAddr(AppContext &main)
     connect(ui->CheckBox1, &QCheckBox::clicked, this, &TfrmMatchAddr::CheckBox1Click);
     connect(ui->edtAddress->lineEdit(), &QLineEdit::textEdited, this, &TfrmMatchAddr::edtAddressExit);
     connect(ui->edtAddress->lineEdit(), &QLineEdit::editingFinished, this, &TfrmMatchAddr::edtAddressExit);
-    ui->edtName->lineEdit()->installEventFilter(this);
+    // The combo box, not its line edit, holds the focus and receives the
+    // keys (it hands them on to the line edit past every filter).
+    ui->edtName->installEventFilter(this);
     connect(ui->tabValues, &QTabWidget::currentChanged, this, &TfrmMatchAddr::tabValuesChange);
     for (QListWidget *list : {ui->lstBase, ui->lstGoods, ui->lstRemarks})
         connect(list, &QListWidget::itemClicked, this, &TfrmMatchAddr::valueListClick);
@@ -184,11 +187,14 @@ void TfrmMatchAddr::limitPanelWidth()
 
 bool TfrmMatchAddr::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->edtName->lineEdit()) {
+    if (watched == ui->edtName) {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste))
             return edtNamePaste();
-        if (event->type() == QEvent::FocusOut)
-            edtNameExit();
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                edtNameExit();
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
