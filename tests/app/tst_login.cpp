@@ -108,6 +108,42 @@ private slots:
         QVERIFY(l.w.isLoginPanelVisible());
     }
 
+    void lastLoginLineIsShownWhole()
+    {
+        test::TempProgramFolder tmp;
+        setStoredPassword(tmp.folder(), PasswordHash::make("abc"));
+        {
+            Database db(tmp.folder(), "setup");
+            db.execCommand("update UserTable set 最近登录时间=?", {QStringLiteral("2026-12-13 21:40:15")});
+        }
+        test::MessageRecorder messages;
+        LoginWindow l(tmp.folder());
+        l.w.resize(1100, 800);
+        l.w.show();
+        auto *panel = l.w.findChild<QWidget *>("panelLogin");
+        QVERIFY(panel);
+        // What is wrong with the panel's look, or nothing.
+        const auto problem = [&]() -> QString {
+            QCoreApplication::processEvents();   // pending layout requests
+            const int needed = l.lastLogin->fontMetrics().horizontalAdvance(l.lastLogin->text());
+            if (l.lastLogin->contentsRect().width() < needed)
+                return QStringLiteral("label %1 px for %2 px of text").arg(l.lastLogin->contentsRect().width()).arg(needed);
+            if (!panel->rect().contains(l.lastLogin->geometry()))
+                return QStringLiteral("label outside the panel");
+            const QWidget *area = panel->parentWidget();
+            if (!area->rect().contains(panel->geometry()))
+                return QStringLiteral("panel outside the window");
+            if (qAbs((area->width() - panel->width()) / 2 - panel->x()) > 1)
+                return QStringLiteral("panel not centred");
+            return {};
+        };
+        QCOMPARE(l.lastLogin->text(), QStringLiteral("最后登录成功的时间:2026-12-13 21:40:15"));
+        QCOMPARE(problem(), QString());
+        l.tryPassword("x");
+        QCOMPARE(l.lastLogin->text(), QStringLiteral("最后一次成功登录时间：2026-12-13 21:40:15"));
+        QCOMPARE(problem(), QString());
+    }
+
     void legacyClearTextIsReplacedByItsHash()
     {
         test::TempProgramFolder tmp;

@@ -617,6 +617,10 @@ bool Tfm_Main::eventFilter(QObject *watched, QEvent *event)
         placeLoginPanel();
         placeContactLabel();
     }
+    // The panel keeps the size of its texts (the last-login time comes
+    // later); it stays centred when that changes.
+    if (watched == m_loginPanel && event->type() == QEvent::Resize)
+        placeLoginPanel();
     if (watched == m_mdi->viewport() && event->type() == QEvent::ContextMenu) {
         if (m_backgroundMenuEnabled && !isLoginPanelVisible())
             m_backgroundMenu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
@@ -906,6 +910,7 @@ void Tfm_Main::buildLoginPanel()
     m_loginPanel->setObjectName(QStringLiteral("panelLogin"));
     m_loginPanel->adjustSize();
     m_loginPanel->hide();
+    m_loginPanel->installEventFilter(this);
     connect(m_login->btLogin, &QPushButton::clicked, this, &Tfm_Main::btLoginClick);
     connect(m_login->lePassword, &QLineEdit::returnPressed, this, &Tfm_Main::btLoginClick);
     connect(m_login->btExit, &QPushButton::clicked, this, &Tfm_Main::endProgram);
