@@ -5,17 +5,30 @@
 #include "MainMDI.h"
 #include "Messages.h"
 #include "storage/Database.h"
+#include "util/CharacterLocale.h"
 #include "util/ProgramFolder.h"
+#include "util/ProgramOptions.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <cstdio>
 
 namespace kdd::ui {
 
 void installFontSubstitutions()
 {
-    const QStringList song = {QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL SungtiL GB")};
-    const QStringList hei = {QStringLiteral("Noto Sans CJK SC")};
+    // Faces that give every character a glyph of its own come first. The
+    // Noto CJK faces share one glyph between an ideograph and its look-alike
+    // radical (舟 and ⾈, 马 and ⻢); a PDF's text map names each glyph by
+    // its lowest character, so text copied from a printed PDF would come out
+    // as radicals. AR PL SungtiL GB also has SimSun's proportions: ascent
+    // 0.88 em, descent 0.12 em, Latin letters half an em.
+    const QStringList song = {QStringLiteral("AR PL SungtiL GB"), QStringLiteral("AR PL UMing CN"),
+                              QStringLiteral("Noto Serif CJK SC")};
+    const QStringList hei = {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")};
     QFont::insertSubstitutions(QStringLiteral("宋体"), song);
     QFont::insertSubstitutions(QStringLiteral("SimSun"), song);
     QFont::insertSubstitutions(QStringLiteral("新宋体"), song);
@@ -25,16 +38,44 @@ void installFontSubstitutions()
     QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei"), hei);
 }
 
+bool installQtTranslations()
+{
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"), folder)) {
+        qWarning("Qt's Chinese translations (qtbase_zh_CN.qm) are not in %s: Qt's own dialogs stay in English",
+                 qPrintable(folder));
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
 int runApplication(int argc, char **argv)
 {
+    // Options are read before Qt starts, so that --help works without a display.
+    QStringList given;
+    for (int i = 1; i < argc; ++i)
+        given << QString::fromLocal8Bit(argv[i]);
+    const ProgramOptions options = parseProgramOptions(given);
+    if (options.help) {
+        std::fputs(programUsage().toUtf8().constData(), stdout);
+        return 0;
+    }
+    if (!options.unknown.isEmpty()) {
+        std::fputs(unknownOptionsMessage(options.unknown).toUtf8().constData(), stderr);
+        return 2;
+    }
+
     installFontSubstitutions();
     QApplication app(argc, argv);
+    ensureUtf8CharacterType();
+    installQtTranslations();
     QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
-    const QStringList args = QApplication::arguments();
 
-    const bool checkFolder = !args.contains(QStringLiteral("--no-folder-check"));
+    const bool checkFolder = options.checkFolder;
     QString folderProblem;
-    const ProgramFolder folder = ProgramFolder::locate(args, &folderProblem);
+    const ProgramFolder folder = ProgramFolder::locateDataDir(options.dataDir, &folderProblem);
     if (folder.isNull()) {
         Messages::error(folderProblem, QStringLiteral("错误"));
         return 1;
@@ -58,11 +99,10 @@ int runApplication(int argc, char **argv)
         return 0;
     QObject::connect(&main, &Tfm_Main::programEndRequested, &app, &QApplication::quit, Qt::QueuedConnection);
 
-    if (!args.contains(QStringLiteral("--no-splash"))) {
+    if (options.splash) {
         Tfm_Boot boot(folder.imageFile(QStringLiteral("epr_boot.jpg")));
         boot.showForOneSecond();
     }
-    QApplication::setApplicationDisplayName(QStringLiteral("砚舟快递打印"));
     main.showMaximized();
     main.FormShow();
     if (main.options().entryOpensAtStart())

@@ -9,4 +9,9 @@ int runApplication(int argc, char **argv);
 // installed here; called before any widget exists.
 void installFontSubstitutions();
 
+// Loads Qt's Chinese translations, so that Qt's own dialogs (printer set-up,
+// file open and save) speak the program's language. False when they are not
+// installed; the dialogs then stay in English.
+bool installQtTranslations();
+
 } // namespace kdd::ui

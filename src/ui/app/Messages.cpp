@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLayout>
 #include <QMessageBox>
 
 namespace kdd::ui {
@@ -61,6 +62,11 @@ bool Messages::show(const Message &m, QWidget *parent)
         box.setStandardButtons(QMessageBox::Ok);
         box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     }
+    // Qt's margins let a long line run up to the box's edge; give the text
+    // room on every side (the layout is rebuilt by the setters above, so
+    // this comes last).
+    if (QLayout *layout = box.layout())
+        layout->setContentsMargins(18, 16, 28, 14);
     return box.exec() == QMessageBox::Yes || (!m.question);
 }
 
