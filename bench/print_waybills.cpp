@@ -15,6 +15,7 @@
 #include "templates/TemplateStore.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
@@ -70,7 +71,9 @@ void BM_ThousandPageJobToPdf(benchmark::State &state)
     }
     const int pages = int(state.range(0));
     qint64 bytes = 0;
-    int drawnItems = 0;
+    int jobs = 0;
+    QElapsedTimer wall;
+    wall.start();
     for (auto _ : state) {
         ui::QPrinterDevice device;
         const QString pdf = out.filePath(QStringLiteral("job.pdf"));
@@ -89,15 +92,15 @@ void BM_ThousandPageJobToPdf(benchmark::State &state)
         }
         job.PrinterTransEnd();
         bytes = QFileInfo(pdf).size();
-        ++drawnItems;
+        ++jobs;
     }
+    const double elapsedMs = double(wall.nsecsElapsed()) / 1e6;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["pages"] = pages;
     state.counters["pdf_MB"] = double(bytes) / 1e6;
     state.counters["peak_RSS_MB"] = double(usage.ru_maxrss) / 1024.0;
-    state.counters["ms_per_page"] = benchmark::Counter(double(pages) * drawnItems, benchmark::Counter::kIsRate
-                                                                                       | benchmark::Counter::kInvert);
+    state.counters["ms_per_page"] = jobs > 0 ? elapsedMs / (double(pages) * jobs) : 0.0;
 }
 
 BENCHMARK(BM_ThousandPageJobToPdf)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
