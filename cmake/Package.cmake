@@ -35,7 +35,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Libraries found by dpkg-shlibdeps; fonts, the print spooler, the SQLite
 # driver plug-in and the Chinese translations are needed at run time too.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6sql6-sqlite, libqt6printsupport6, fonts-noto-cjk, fonts-arphic-gbsn00lp, cups-client, qt6-translations-l10n")
+string(CONCAT CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6sql6-sqlite, libqt6printsupport6, fonts-noto-cjk, fonts-arphic-gbsn00lp, fonts-arphic-uming, "
+    "fonts-wqy-microhei, cups-client, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups, printer-driver-cups-pdf")
 include(CPack)

@@ -16,7 +16,7 @@ rm -f "$DEB"
 [ -f "$DEB" ] || fail "no package at $DEB"
 
 depends="$(dpkg-deb -f "$DEB" Depends)"
-for dep in libqt6sql6-sqlite fonts-noto-cjk cups-client libqt6widgets6; do
+for dep in libqt6sql6-sqlite fonts-noto-cjk fonts-arphic-gbsn00lp fonts-wqy-microhei qt6-translations-l10n cups-client libqt6widgets6; do
   [[ "$depends" == *"$dep"* ]] || fail "Depends lacks $dep: $depends"
 done
 
