@@ -20,7 +20,10 @@ mkdir -m 700 "$work/xdg"
 
 unset QT_QPA_PLATFORM LANGUAGE LC_ALL
 if [ "$locale" != default ]; then export LC_ALL="$locale"; fi
-LANG=zh_CN.UTF-8 XDG_RUNTIME_DIR="$work/xdg" "$work/kddprint" --no-splash --no-folder-check >"$work/log" 2>&1 &
+# No print spooler: with several queues installed a message about the bill
+# printer would come first and hold the entry window back.
+LANG=zh_CN.UTF-8 XDG_RUNTIME_DIR="$work/xdg" CUPS_SERVER="$work/no-cups.sock" \
+  "$work/kddprint" --no-splash --no-folder-check >"$work/log" 2>&1 &
 pid=$!
 
 # "name|utf8 title|locale title" for every window of the program.
