@@ -263,6 +263,52 @@ private slots:
         QCOMPARE(height->maximum(), 750);
     }
 
+    // The whole window by keyboard: Tab reaches every control in reading
+    // order, the arrows and the links included; Space presses them.
+    void keyboardWalksTheWindow()
+    {
+        test::FakeContext main;
+        test::MessageRecorder messages;
+        TfrmPrintOffset w(main, 1401);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(QApplication::focusWidget(), child<QListWidget>(w, "listCheckTypeName"));
+        const auto focused = [] {
+            QWidget *f = QApplication::focusWidget();
+            // A spin box's focus sits in its line edit.
+            return f && qobject_cast<QSpinBox *>(f->parentWidget()) ? f->parentWidget()->objectName() : f->objectName();
+        };
+        QStringList chain;
+        for (int i = 0; i < 14; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            chain << focused();
+        }
+        QCOMPARE(chain, (QStringList{"XMove", "UpDown1Left", "UpDown1Right", "YMove", "UpDown2Up", "UpDown2Down", "rdZX",
+                                     "lbHaveALook1", "lbHaveALook2", "btSaveMove", "Button1", "btPrintItemSet", "Label25",
+                                     "listCheckTypeName"}));
+        QVERIFY(messages.messages.isEmpty());
+
+        child<QWidget>(w, "UpDown1Right")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(child<QSpinBox>(w, "XMove")->value(), 10);
+
+        // A value typed into a box and Enter: stored with the button's message.
+        auto *y = child<QSpinBox>(w, "YMove");
+        y->setFocus();
+        y->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), "-25");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(messages.texts(), QStringList{"票据整体属性修改成功！"});
+        Database db(main.folder().folder(), "check");
+        QCOMPARE(intField(db, "YMove", 1401), -25);
+        QCOMPARE(intField(db, "XMove", 1401), 10);
+
+        child<QWidget>(w, "lbHaveALook1")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(w.pictureWindow() && w.pictureWindow()->isVisible());
+    }
+
     void itemButtonOpensDesignModeOnThisTemplate()
     {
         test::FakeContext main;
@@ -290,19 +336,19 @@ private slots:
         QVERIFY(sideways.save(main.folder().path("Image/exHX.jpg")));
         TfrmPrintOffset w(main, 1401);
         w.show();
-        emit child<QLabel>(w, "lbHaveALook2")->linkActivated("exHX");
+        click(w, "lbHaveALook2");
         TfrmImageShow *picture = w.pictureWindow();
         QVERIFY(picture);
         QVERIFY(picture->isVisible());
         QCOMPARE(picture->size(), QSize(400, 400));
         QCOMPARE(picture->picture().size(), QSize(200, 100));
-        emit child<QLabel>(w, "lbHaveALook1")->linkActivated("exZX");
+        click(w, "lbHaveALook1");
         QCOMPARE(w.pictureWindow(), picture);
         QVERIFY(picture->picture().isNull());
         QVERIFY(messages.messages.isEmpty());
 
         UrlCatcher catcher;
-        emit child<QLabel>(w, "Label25")->linkActivated("printerpos");
+        click(w, "Label25");
         QCOMPARE(catcher.urls.size(), 1);
         const QUrl url = catcher.urls.first();
         QCOMPARE(url.path(), QStringLiteral("/customer/printerpos.asp"));
@@ -438,6 +484,10 @@ private slots:
     void lockCommandOpensTheLockWindow()
     {
         test::AppFixture app;
+        // The delivered database has the (empty) bill printer setting: no
+        // "参数未找到！defaultprinter" in the status bar at start.
+        app.main->FormShow();
+        QCOMPARE(app.main->statusText(0), QStringLiteral("系统已就绪"));
         QString title;
         onModal<TfmLockPrinter>([&](TfmLockPrinter &w) {
             title = w.windowTitle();
@@ -600,7 +650,7 @@ private slots:
         TfrmPrinterParam w(main);
         w.setYourPrinter("KDD TEST");
         UrlCatcher catcher;
-        emit child<QLabel>(w, "Label25")->linkActivated("printerpos");
+        click(w, "Label25");
         QCOMPARE(catcher.urls.size(), 1);
         QVERIFY(catcher.urls.first().query(QUrl::FullyDecoded).startsWith(QStringLiteral("Printer=KDD TEST&version=")));
     }

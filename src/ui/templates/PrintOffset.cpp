@@ -68,9 +68,9 @@ TfrmPrintOffset::TfrmPrintOffset(AppContext &main, int checkTypeId, QWidget *par
     connect(ui->btSaveMove, &QPushButton::clicked, this, [this] { btSaveMoveClick(StoreCall::Button); });
     connect(ui->Button1, &QPushButton::clicked, this, &TfrmPrintOffset::Button1Click);
     connect(ui->btPrintItemSet, &QPushButton::clicked, this, &TfrmPrintOffset::btPrintItemSetClick);
-    connect(ui->lbHaveALook1, &QLabel::linkActivated, this, &TfrmPrintOffset::lbHaveALook1Click);
-    connect(ui->lbHaveALook2, &QLabel::linkActivated, this, &TfrmPrintOffset::lbHaveALook2Click);
-    connect(ui->Label25, &QLabel::linkActivated, this, &TfrmPrintOffset::Label25Click);
+    connect(ui->lbHaveALook1, &QPushButton::clicked, this, &TfrmPrintOffset::lbHaveALook1Click);
+    connect(ui->lbHaveALook2, &QPushButton::clicked, this, &TfrmPrintOffset::lbHaveALook2Click);
+    connect(ui->Label25, &QPushButton::clicked, this, &TfrmPrintOffset::Label25Click);
 }
 
 TfrmPrintOffset::~TfrmPrintOffset()

@@ -37,7 +37,7 @@ TfrmPrinterParam::TfrmPrinterParam(AppContext &main, QWidget *parent)
     connect(ui->cb_OurPrinters, &QComboBox::currentTextChanged, this, &TfrmPrinterParam::cb_OurPrintersChange);
     connect(ui->btSend, &QPushButton::clicked, this, &TfrmPrinterParam::btSendClick);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TfrmPrinterParam::BitBtn1Click);
-    connect(ui->Label25, &QLabel::linkActivated, this, &TfrmPrinterParam::Label25Click);
+    connect(ui->Label25, &QPushButton::clicked, this, &TfrmPrinterParam::Label25Click);
     connect(ui->Button1, &QPushButton::clicked, this, &TfrmPrinterParam::Button1Click);
     FormCreate();
 }
