@@ -1,5 +1,6 @@
 #include "PrintCalibration.h"
 
+#include "ScopedTransaction.h"
 #include "TemplateAdmin.h"
 #include "TemplateStore.h"
 #include "storage/Database.h"
@@ -78,10 +79,13 @@ int PrintCalibration::storeOffsets(int id, const TemplateOffsets &offsets)
 
 int PrintCalibration::applyToAllTemplates(int xMove, int yMove, int hvPrint)
 {
-    // One statement over the whole table: SQLite runs it as one transaction,
-    // so either every template takes the printer's values or none does.
-    return m_db.execCommand(QStringLiteral("update ckTypeTable set XMove=?,YMove=?,HVPrint=?"),
-                            {xMove, yMove, hvPrint});
+    // Either every template takes the printer's values or none does.
+    ScopedTransaction transaction(m_db);
+    const int changed = m_db.execCommand(QStringLiteral("update ckTypeTable set XMove=?,YMove=?,HVPrint=?"),
+                                         {xMove, yMove, hvPrint});
+    if (!transaction.commit())
+        throw DbError(QStringLiteral("printer offsets not committed"));
+    return changed;
 }
 
 QString recommendedOffsetsUrl(const QString &host, const QString &firstKey, const QString &firstValue,
