@@ -15,6 +15,8 @@
 #include "storage/UserAccount.h"
 #include "templates/BillImportExport.h"
 #include "templates/CheckTypeMng.h"
+#include "templates/LockPrinter.h"
+#include "templates/PrintOffset.h"
 #include "util/TextUtils.h"
 #include "ui_LoginPanel.h"
 
@@ -735,8 +737,22 @@ void Tfm_Main::buildMenus()
         history->addAction(caption)->setEnabled(false);
 
     QMenu *printSetup = top(QStringLiteral("打印设置(&T)"));
-    addCommand(printSetup, QStringLiteral("JZDconfig"), QStringLiteral("打印整体偏移调整(&M)"), [this] { notAvailable(); });
-    addCommand(printSetup, QStringLiteral("mLockPrinter"), QStringLiteral("锁定/匹配票据打印机"), [this] { notAvailable(); });
+    addCommand(printSetup, QStringLiteral("JZDconfig"), QStringLiteral("打印整体偏移调整(&M)"), [this] {
+        {
+            TfrmPrintOffset window(*this, currentTemplateId(), this);
+            window.exec();
+        }
+        // The entry window reads the screen size only when it loads a
+        // template: it is filled in anew.
+        if (entryWindow()) {
+            closeAllDocuments();
+            Messages::inform(QStringLiteral("设置更改完成后，请重新填开快递单~"), QStringLiteral("提示"), this);
+        }
+    });
+    addCommand(printSetup, QStringLiteral("mLockPrinter"), QStringLiteral("锁定/匹配票据打印机"), [this] {
+        TfmLockPrinter window(*this, this);
+        window.exec();
+    });
     printSetup->addSeparator();
     addCommand(printSetup, QStringLiteral("PrinterConfig"), QStringLiteral("打印机设置 (&C)"), [this] { PrinterConfigClick(); });
 
@@ -848,7 +864,7 @@ void Tfm_Main::buildToolBar()
     button(QStringLiteral("ToolButton2"), QStringLiteral("基础资料(&N)"), QStringLiteral("下拉列表等基础资料管理"),
            QStyle::SP_FileDialogDetailedView, [this] { ToolButton2Click(); });
     button(QStringLiteral("ToolButton3"), QStringLiteral("整体偏移(&M)"), QStringLiteral("打印细节及偏移设置"),
-           QStyle::SP_ArrowRight, [this] { notAvailable(); });
+           QStyle::SP_ArrowRight, [this] { action(QStringLiteral("JZDconfig"))->trigger(); });
     m_toolBar->addSeparator();
     button(QStringLiteral("ToolButton6"), QStringLiteral("  退出 (&Q)"), QStringLiteral("退出打印系统"),
            QStyle::SP_DialogCloseButton, [this] { exitSystem(); });

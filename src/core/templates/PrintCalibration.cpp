@@ -1,0 +1,103 @@
+#include "PrintCalibration.h"
+
+#include "ScopedTransaction.h"
+#include "TemplateAdmin.h"
+#include "TemplateStore.h"
+#include "storage/Database.h"
+#include "util/TextUtils.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace kdd {
+
+DirectionChoice directionFromText(const QString &text)
+{
+    DirectionChoice choice;
+    if (text.isEmpty()) {
+        choice.status = DirectionChoice::Status::Empty;
+    } else if (text == FeedDirection::Sideways) {
+        choice.status = DirectionChoice::Status::Ok;
+        choice.hvPrint = 1;
+    } else if (text == FeedDirection::Upright) {
+        choice.status = DirectionChoice::Status::Ok;
+        choice.hvPrint = 0;
+    } else {
+        choice.status = DirectionChoice::Status::Illegal;
+    }
+    return choice;
+}
+
+bool showsSideways(const QString &storedHvPrint)
+{
+    return !storedHvPrint.isEmpty() && storedHvPrint != QLatin1String("0");
+}
+
+TemplateOffsets TemplateOffsets::of(const TemplateRow &row)
+{
+    TemplateOffsets o;
+    o.xMove = row.xMove;
+    o.yMove = row.yMove;
+    o.tWidth = row.tWidth;
+    o.tHeight = row.tHeight;
+    o.sideways = showsSideways(row.hvPrint);
+    return o;
+}
+
+int TemplateOffsets::stepped(int value, int delta)
+{
+    return qBound(MoveMin, value + delta, MoveMax);
+}
+
+QVector<OffsetTemplate> PrintCalibration::offsetTemplates()
+{
+    const RowSet rows = m_db.openQuery(
+        QStringLiteral("Select distinct TypeName,CheckTYpeID From CKTypeTable where visiable=? order by TypeName"),
+        {TemplateAdmin::Enabled});
+    QVector<OffsetTemplate> out;
+    out.reserve(rows.recordCount());
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        const QString name = rows.at(r, 0).toString();
+        if (trimBlanks(name).isEmpty())
+            continue;
+        out.append({rows.at(r, 1).toInt(), name});
+    }
+    return out;
+}
+
+std::optional<TemplateRow> PrintCalibration::templateRow(int id)
+{
+    return TemplateStore(m_db).templateRow(id);
+}
+
+int PrintCalibration::storeOffsets(int id, const TemplateOffsets &offsets)
+{
+    return m_db.execCommand(
+        QStringLiteral("Update CKTypeTable set XMove=?,YMove=?,THeight=?,TWidth=?,HVPrint=? where CheckTypeID=?"),
+        {offsets.xMove, offsets.yMove, offsets.tHeight, offsets.tWidth, offsets.sideways ? 1 : 0, id});
+}
+
+int PrintCalibration::applyToAllTemplates(int xMove, int yMove, int hvPrint)
+{
+    // Either every template takes the printer's values or none does.
+    ScopedTransaction transaction(m_db);
+    const int changed = m_db.execCommand(QStringLiteral("update ckTypeTable set XMove=?,YMove=?,HVPrint=?"),
+                                         {xMove, yMove, hvPrint});
+    if (!transaction.commit())
+        throw DbError(QStringLiteral("printer offsets not committed"));
+    return changed;
+}
+
+QString recommendedOffsetsUrl(const QString &host, const QString &firstKey, const QString &firstValue,
+                              const QString &version)
+{
+    QUrlQuery query;
+    query.addQueryItem(firstKey, firstValue);
+    query.addQueryItem(QStringLiteral("version"), version);
+    query.addQueryItem(QStringLiteral("productid"), kProductId);
+    QUrl url(host + QStringLiteral("/customer/printerpos.asp"));
+    url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+} // namespace kdd
