@@ -2,6 +2,9 @@
 
 #include "util/TextUtils.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+
 namespace kdd {
 
 const QString AddressBook::Table = QStringLiteral("CKPersonalInfoTable");
@@ -136,6 +139,24 @@ std::optional<Party> AddressBook::byId(int id)
 void AddressBook::raiseUsage(int id)
 {
     m_db.execCommand(QStringLiteral("update CKPersonalInfoTable set 排序=ifnull(排序,0)+1 where id=?"), {id});
+}
+
+void AddressBook::raiseUsage(const QList<int> &ids)
+{
+    if (ids.isEmpty())
+        return;
+    QSqlDatabase conn = m_db.connection();
+    if (!conn.transaction())
+        throw DbError(conn.lastError().text());
+    try {
+        for (int id : ids)
+            raiseUsage(id);
+        if (!conn.commit())
+            throw DbError(conn.lastError().text());
+    } catch (...) {
+        conn.rollback();
+        throw;
+    }
 }
 
 void AddressBook::setDefaultSender(int id)

@@ -80,6 +80,9 @@ public:
 
     std::optional<Party> byId(int id);
     void raiseUsage(int id);
+    // The usage of many parties at once (chosen into a batch list), in one
+    // transaction.
+    void raiseUsage(const QList<int> &ids);
     // The party becomes the one default sender; the previous one loses its group.
     void setDefaultSender(int id);
     int remove(const QList<int> &ids);

@@ -22,6 +22,16 @@ bool readInteger(const QString &text, qint64 *out)
     return ok;
 }
 
+// Item names compare as the column does (COLLATE NOCASE: ASCII letters fold).
+QString itemKey(const QString &name)
+{
+    QString key = name;
+    for (QChar &c : key)
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+            c = QChar(c.unicode() + 32);
+    return key;
+}
+
 } // namespace
 
 QColor colorFromWindowsValue(const QString &text, qint64 emptyValue)
@@ -44,6 +54,55 @@ ItemStyle ItemStyle::of(const PrintItemRow &row)
 ItemPrinter::ItemPrinter(Database &db, PrintDevice &device, ErrorReporter reportError)
     : m_db(db), m_device(device), m_reportError(std::move(reportError))
 {
+}
+
+void ItemPrinter::beginJob(int templateId)
+{
+    endJob();
+    m_inJob = true;
+    m_jobTemplate = templateId;
+    try {
+        for (const PrintItemRow &row : TemplateStore(m_db).printItems(templateId)) {
+            const QString key = itemKey(row.ctlName);
+            // The first of two rows with one name is the one a lookup finds.
+            if (!m_jobRows.contains(key))
+                m_jobRows.insert(key, row);
+        }
+        m_jobRowsRead = true;
+    } catch (const DbError &) {
+        m_jobRows.clear();
+        m_jobRowsRead = false;
+    }
+}
+
+void ItemPrinter::endJob()
+{
+    m_inJob = false;
+    m_jobRowsRead = false;
+    m_jobRows.clear();
+    m_reportedItems.clear();
+}
+
+std::optional<PrintItemRow> ItemPrinter::itemRow(int templateId, const QString &itemName)
+{
+    if (m_jobRowsRead && templateId == m_jobTemplate) {
+        const auto it = m_jobRows.constFind(itemKey(itemName));
+        if (it == m_jobRows.constEnd())
+            return std::nullopt;
+        return it.value();
+    }
+    return TemplateStore(m_db).printItem(templateId, itemName);
+}
+
+void ItemPrinter::reportError(const QString &itemName)
+{
+    if (m_inJob) {
+        if (m_reportedItems.contains(itemName))
+            return;
+        m_reportedItems.insert(itemName);
+    }
+    if (m_reportError)
+        m_reportError(QStringLiteral("打印") + itemName + QStringLiteral("出现错误！"), QStringLiteral("错误"));
 }
 
 int ItemPrinter::getFontHeight(int pointSize)
@@ -86,7 +145,7 @@ bool ItemPrinter::printItem(int templateId, int xMove, int yMove, const QString 
     if (trimBlanks(text).isEmpty())
         return true;
     try {
-        const std::optional<PrintItemRow> row = TemplateStore(m_db).printItem(templateId, itemName);
+        const std::optional<PrintItemRow> row = itemRow(templateId, itemName);
         if (!row)
             return true;
         const PaperPoint at{xMove + row->ctlX, yMove + row->ctlY};
@@ -104,8 +163,7 @@ bool ItemPrinter::printItem(int templateId, int xMove, int yMove, const QString 
             drawItemText(at.movedBy(0, double(j) * pitch), lines.at(j), style);
         return true;
     } catch (const std::exception &) {
-        if (m_reportError)
-            m_reportError(QStringLiteral("打印") + itemName + QStringLiteral("出现错误！"), QStringLiteral("错误"));
+        reportError(itemName);
         return false;
     }
 }

@@ -1,18 +1,21 @@
 #pragma once
 
 #include "PaperUnits.h"
+#include "templates/TemplateStore.h"
 
 #include <QColor>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace kdd {
 
 class Database;
 class PrintDevice;
-struct PrintItemRow;
 
 // How an item's lines look on paper, as its print item row stores it.
 struct ItemStyle
@@ -39,8 +42,12 @@ QColor colorFromWindowsValue(const QString &text, qint64 emptyValue);
 
 // The item layer: prints one item's text at its print item row, and the
 // drawing primitives beneath it. Rows are read when an item prints, so what
-// design mode or calibration stored applies at once. Errors of one item are
-// reported through the reporter (text, caption) and do not stop the caller.
+// design mode or calibration stored applies at once; while a job runs
+// (beginJob to endJob) the template's rows are read once, when the job
+// starts, and a job of a thousand pages does not ask the database forty
+// thousand times. Errors of one item are reported through the reporter
+// (text, caption) and do not stop the caller; within a job each item's
+// error is reported once, not once per page.
 class ItemPrinter
 {
 public:
@@ -49,6 +56,12 @@ public:
     ItemPrinter(Database &db, PrintDevice &device, ErrorReporter reportError);
 
     PrintDevice &device() { return m_device; }
+
+    // A job of the template starts: its print item rows are read now and
+    // serve every page until endJob. Without them (database error) items
+    // are read one by one as before.
+    void beginJob(int templateId);
+    void endJob();
 
     // Prints text at the item row itemName of the template, moved by the
     // template offsets (0.1 mm); separator ("##" or empty) breaks lines.
@@ -76,10 +89,19 @@ public:
 
 private:
     void selectFont(const ItemStyle &style, const QColor &color);
+    // The row of an item: from the job's rows, or read now.
+    std::optional<PrintItemRow> itemRow(int templateId, const QString &itemName);
+    void reportError(const QString &itemName);
 
     Database &m_db;
     PrintDevice &m_device;
     ErrorReporter m_reportError;
+
+    bool m_inJob = false;
+    int m_jobTemplate = 0;
+    bool m_jobRowsRead = false;
+    QHash<QString, PrintItemRow> m_jobRows;   // by item name, ASCII letters folded
+    QSet<QString> m_reportedItems;            // items whose error this job has shown
 };
 
 } // namespace kdd

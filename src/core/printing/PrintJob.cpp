@@ -44,6 +44,8 @@ void PrintJob::tell(const QString &text, JobMessage::Kind kind, const QString &c
 void PrintJob::PrintPrepare()
 {
     m_state.printReady = false;
+    m_failed = false;
+    m_items.endJob();
     if (m_source.templateChooserText().isEmpty()) {
         m_source.revealTemplateChooser();
         tell(QStringLiteral("请选择快递单的类型!"));
@@ -85,6 +87,10 @@ void PrintJob::PrintPrepare()
                 break;
             }
         }
+        // The template's print items are read once for the job, when it
+        // starts: what design mode or calibration stored until now applies.
+        if (m_state.printReady)
+            m_items.beginJob(m_templateId);
     } catch (const std::exception &) {
         m_state.printReady = false;
         tell(kPrinterError);
@@ -100,7 +106,10 @@ void PrintJob::printerFailed()
     } catch (const std::exception &) {
     }
     m_state.printReady = false;
-    tell(kPrinterError);
+    m_failed = true;
+    m_items.endJob();
+    if (m_showMessage)
+        m_showMessage(JobMessage{kPrinterError, QStringLiteral("提示"), JobMessage::Kind::Information, true});
 }
 
 void PrintJob::PrinterTransBegin()
@@ -154,9 +163,17 @@ void PrintJob::SendCheckToPrinter()
 {
     if (!m_state.printReady)
         return;
-    for (const WalkStep &step : m_plan.steps)
+    PrintDevice &device = m_items.device();
+    for (const WalkStep &step : m_plan.steps) {
         if (blockWanted(step.block))
             printStep(step);
+        // A printer that dropped the document mid-page takes no more items;
+        // the job is over rather than failing item by item.
+        if (!device.isPrinting()) {
+            printerFailed();
+            return;
+        }
+    }
 }
 
 void PrintJob::NewCheckPage()
@@ -177,6 +194,7 @@ void PrintJob::PrinterTransEnd()
     try {
         m_items.device().endDocument();
         m_state.printReady = false;
+        m_items.endJob();
     } catch (const std::exception &) {
         printerFailed();
     }
@@ -189,6 +207,8 @@ void PrintJob::AbortPrint()
             m_items.device().abortDocument();
     } catch (const std::exception &) {
     }
+    m_state.printReady = false;
+    m_items.endJob();
 }
 
 } // namespace kdd

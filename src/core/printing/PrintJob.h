@@ -22,6 +22,9 @@ struct JobMessage
     QString text;
     QString caption;
     Kind kind = Kind::Information;
+    // The printer failed and the open document was abandoned (callers that
+    // print many pages say more about it themselves).
+    bool printerFailure = false;
 };
 
 // The job layer: prepares a print job for the waybill a window shows, opens
@@ -46,7 +49,12 @@ public:
     void SendCheckToPrinter();
     void NewCheckPage();
     void PrinterTransEnd();
+    // Abandons the open document: nothing of it reaches the spooler, and the
+    // job is no longer ready.
     void AbortPrint();
+
+    // The printer failed since PrintPrepare and the document was abandoned.
+    bool failed() const { return m_failed; }
 
     // The job context PrintPrepare filled.
     int templateId() const { return m_templateId; }
@@ -72,6 +80,7 @@ private:
     int m_templateId = 0;
     int m_xMove = 0;
     int m_yMove = 0;
+    bool m_failed = false;
 };
 
 } // namespace kdd

@@ -97,12 +97,10 @@ std::optional<QString> TemplateStore::checkBoxs(int id)
     }
 }
 
-std::optional<PrintItemRow> TemplateStore::printItem(int id, const QString &itemName)
+namespace {
+
+PrintItemRow printItemOf(const RowSet &rows)
 {
-    const RowSet rows = m_db.openQuery(
-        QStringLiteral("select * from ckcontrol where CheckTypeID=? and CtlName=? collate nocase"), {id, itemName});
-    if (rows.eof())
-        return std::nullopt;
     PrintItemRow row;
     row.ctlName = rows.text(QStringLiteral("CtlName"));
     row.ctlX = rows.number(QStringLiteral("CtlX"));
@@ -117,6 +115,27 @@ std::optional<PrintItemRow> TemplateStore::printItem(int id, const QString &item
     row.breakNum = rows.text(QStringLiteral("BreakNum"));
     row.breakFontSize = rows.integer(QStringLiteral("BreakFontSize"));
     return row;
+}
+
+} // namespace
+
+std::optional<PrintItemRow> TemplateStore::printItem(int id, const QString &itemName)
+{
+    const RowSet rows = m_db.openQuery(
+        QStringLiteral("select * from ckcontrol where CheckTypeID=? and CtlName=? collate nocase"), {id, itemName});
+    if (rows.eof())
+        return std::nullopt;
+    return printItemOf(rows);
+}
+
+QList<PrintItemRow> TemplateStore::printItems(int id)
+{
+    RowSet rows = m_db.openQuery(QStringLiteral("select * from ckcontrol where CheckTypeID=? order by rowid"), {id});
+    QList<PrintItemRow> out;
+    out.reserve(rows.recordCount());
+    for (rows.first(); !rows.eof(); rows.next())
+        out.append(printItemOf(rows));
+    return out;
 }
 
 QStringList TemplateStore::firstColumn(const QString &sql, const QVariantList &params)

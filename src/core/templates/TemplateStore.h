@@ -84,6 +84,8 @@ public:
     // The print item row (name compared without regard to case); nullopt
     // without one. Throws DbError.
     std::optional<PrintItemRow> printItem(int id, const QString &itemName);
+    // Every print item row of the template, in stored order. Throws DbError.
+    QList<PrintItemRow> printItems(int id);
 
     // Entry window chooser: enabled templates of kind with either
     // parenthesis, by TypeDescribe. Empty on error.

@@ -13,6 +13,7 @@
 #include "util/TextUtils.h"
 
 #include <QAbstractButton>
+#include <algorithm>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
@@ -125,6 +126,8 @@ Tfm_PersonManage::Tfm_PersonManage(const ProgramFolder &folder, QWidget *parent)
     connect(ui->lbKeyHelp, &QToolButton::clicked, this, &Tfm_PersonManage::lbKeyHelpClick);
     connect(ui->lbShowClear, &QToolButton::clicked, this, &Tfm_PersonManage::lbShowClearClick);
     connect(ui->btClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->btSelectMulti, &QPushButton::clicked, this, &Tfm_PersonManage::btSelectMultiClick);
+    connect(ui->btSelectAndAddAll, &QPushButton::clicked, this, &Tfm_PersonManage::btSelectAndAddAllClick);
     connect(ui->btFirst, &QPushButton::clicked, this, [this] { setCurrentRow(0); });
     connect(ui->btLast, &QPushButton::clicked, this, [this] { setCurrentRow(rowCount() - 1); });
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfm_PersonManage::DBGrid1TitleClick);
@@ -173,6 +176,36 @@ void Tfm_PersonManage::prepareWaybillChoice(QWidget *caller, Role role, const QS
     setTarget(Target::CustomerNo, customerNoControl);
     selectTab(sender ? 0 : 1);
     setSelectMode(true);
+}
+
+void Tfm_PersonManage::prepareBatchChoice(QWidget *batchList)
+{
+    setWindowTitle(QStringLiteral("选择收件人"));
+    setTitle(QStringLiteral("选择收件单位"));
+    clearIds();
+    setCallerForm(batchList);
+    const std::pair<Target, const char *> targets[] = {
+        {Target::Name, "edtName"},         {Target::Province, "edtProvince"}, {Target::City, "edtCity"},
+        {Target::Address, "edtAddress"},   {Target::Contact, "edtContactor"}, {Target::Phone, "edtPhone"},
+        {Target::Postcode, "edtZipCode"},  {Target::Town, "edtTown"},         {Target::Mobile, "edtHandset"},
+        {Target::Country, "edtCountry"}};
+    for (const auto &[target, name] : targets)
+        setTarget(target, QString::fromLatin1(name));
+    selectTab(1);
+    setSelectMode(true);
+    setMultiSelectMode(true);
+}
+
+void Tfm_PersonManage::setMultiSelectMode(bool on)
+{
+    m_multiSelectMode = on;
+    ui->DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ui->btSelectMulti->setVisible(on);
+    ui->btSelectAndAddAll->setVisible(on);
+    ui->lbMultiTip->setVisible(on);
+    for (QAction *a : m_popup->actions())
+        if (a->objectName() == QLatin1String("n_select"))
+            a->setText(on ? QStringLiteral("加入选中收件人到列表") : QStringLiteral("选择该单位"));
 }
 
 void Tfm_PersonManage::clearIds()
@@ -454,6 +487,19 @@ void Tfm_PersonManage::DBGrid1DblClick()
     if (row < 0)
         return;
     const int id = currentId();
+    sendRow(row);
+    accept();
+    if (m_orderByUsage && id >= 0) {
+        try {
+            AddressBook(m_db).raiseUsage(id);
+        } catch (const DbError &) {
+            m_db.close();
+        }
+    }
+}
+
+void Tfm_PersonManage::sendRow(int row)
+{
     const std::pair<Target, const char *> fields[] = {
         {Target::Name, "全称"},     {Target::Province, "省"}, {Target::City, "市"},   {Target::Address, "地址"},
         {Target::Contact, "联系人"}, {Target::Phone, "电话"},  {Target::Postcode, "邮编"}, {Target::Town, "镇区"},
@@ -466,19 +512,79 @@ void Tfm_PersonManage::DBGrid1DblClick()
     if (caller)
         if (auto *hook = caller->findChild<QAbstractButton *>(QStringLiteral("_btSelectAction")))
             hook->click();
-    accept();
-    if (m_orderByUsage && id >= 0) {
-        try {
-            AddressBook(m_db).raiseUsage(id);
-        } catch (const DbError &) {
-            m_db.close();
-        }
-    }
 }
 
 void Tfm_PersonManage::n_selectClick()
 {
-    DBGrid1DblClick();
+    if (m_multiSelectMode)
+        btSelectMultiClick();
+    else
+        DBGrid1DblClick();
+}
+
+void Tfm_PersonManage::addRowsToBatch(const QList<int> &rows)
+{
+    int added = 0;
+    QList<int> ids;
+    bool broken = false;
+    for (int row : rows) {
+        if (!m_callerForm) {   // the batch list went away
+            broken = true;
+            break;
+        }
+        ui->DBGrid1->selectionModel()->setCurrentIndex(ui->DBGrid1->model()->index(row, 0),
+                                                       QItemSelectionModel::NoUpdate);
+        sendRow(row);
+        bool ok = false;
+        const int id = cell(row, QStringLiteral("ID")).toInt(&ok);
+        if (ok)
+            ids << id;
+        ++added;
+    }
+    if (m_orderByUsage && !ids.isEmpty()) {
+        try {
+            AddressBook(m_db).raiseUsage(ids);
+        } catch (const DbError &) {
+            m_db.close();
+        }
+    }
+    if (broken)
+        Messages::warn(QStringLiteral("添加出现异常中断,已经成功添加") + QString::number(added) + QStringLiteral("个收件人！"),
+                       QStringLiteral("提示"), this);
+    else
+        Messages::inform(QStringLiteral("添加成功,本次共添加") + QString::number(added) + QStringLiteral("个收件人！"),
+                         QStringLiteral("提示"), this);
+    accept();
+}
+
+void Tfm_PersonManage::btSelectAndAddAllClick()
+{
+    if (rowCount() == 0) {
+        Messages::inform(QStringLiteral("没有记录可添加,请重新设定条件查询或增加收件人!"), QStringLiteral("提示"), this);
+        return;
+    }
+    ui->DBGrid1->selectAll();
+    ui->DBGrid1->setFocus();
+    QList<int> rows;
+    for (int r = 0; r < rowCount(); ++r)
+        rows << r;
+    addRowsToBatch(rows);
+}
+
+void Tfm_PersonManage::btSelectMultiClick()
+{
+    QList<int> rows;
+    for (const QModelIndex &index : ui->DBGrid1->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    // Nothing marked: the row under the cursor is the one meant.
+    if (rows.isEmpty() && currentRow() >= 0)
+        rows << currentRow();
+    if (rows.isEmpty()) {
+        Messages::inform(QStringLiteral("没有记录可添加,请重新设定条件查询或增加收件人!"), QStringLiteral("提示"), this);
+        return;
+    }
+    addRowsToBatch(rows);
 }
 
 void Tfm_PersonManage::updatePopup()

@@ -48,6 +48,9 @@ public:
     // window into its boxes.
     enum class Role { Sender, Receiver };
     void prepareWaybillChoice(QWidget *caller, Role role, const QString &customerNoControl);
+    // Choosing receivers into a batch list's edit panel, one or many at a
+    // time; the list's "_btSelectAction" adds each.
+    void prepareBatchChoice(QWidget *batchList);
 
     // ---- state callers set
     void clearIds();
@@ -55,6 +58,9 @@ public:
     void setCallerForm(QWidget *caller) { m_callerForm = caller; }
     void setSelectMode(bool on);
     bool selectMode() const { return m_selectMode; }
+    // Batch callers: many rows may be chosen at once.
+    void setMultiSelectMode(bool on);
+    bool multiSelectMode() const { return m_multiSelectMode; }
     void setOrderByUsage(bool on) { m_orderByUsage = on; }
     void setTitle(const QString &title);
     void setTypeFilter(const QString &type);
@@ -72,6 +78,8 @@ public:
     void DBGrid1TitleClick(int column);
     void DBGrid1DblClick();
     void n_selectClick();
+    void btSelectMultiClick();
+    void btSelectAndAddAllClick();
     void btAddClick();
     void btEditClick();
     void btDeleteClick();
@@ -108,6 +116,10 @@ private:
     void updateTitle();
     int currentRow() const;
     int currentId() const;
+    // Writes a row into the caller's boxes and presses its hook button.
+    void sendRow(int row);
+    // The batch loop over rows, with its closing message.
+    void addRowsToBatch(const QList<int> &rows);
     Party rowParty(int row) const;
     void openEditor(const Party *party);
     QString widthsFile() const;
@@ -123,6 +135,7 @@ private:
     QString m_sortField = AddressBook::InitialSortField;
     QString m_sortOrder = AddressBook::InitialSortOrder;
     bool m_selectMode = false;
+    bool m_multiSelectMode = false;
     bool m_orderByUsage = false;
     bool m_shown = false;
     bool m_widthsSaved = false;

@@ -585,6 +585,11 @@ void Tfm_Main::closeEvent(QCloseEvent *event)
     m_clock->stop();
     if (m_frmCom)
         m_frmCom->close();
+    // The batch windows are kept while hidden; they store their column
+    // widths and close their connections when they close.
+    for (const char *kept : {"TfrmMutiPrint", "TfrmMutiPrintF"})
+        if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(kept), Qt::FindDirectChildrenOnly))
+            w->close();
     closeAllDocuments();
     m_db.close();
     event->accept();

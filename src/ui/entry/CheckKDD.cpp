@@ -6,6 +6,8 @@
 #include "app/AppContext.h"
 #include "app/Messages.h"
 #include "entry/AmountStyle.h"
+#include "entry/MultiPrintF.h"
+#include "entry/MutiPrint.h"
 #include "entry/PhoneRules.h"
 #include "entry/WaybillControls.h"
 #include "entry/WaybillRules.h"
@@ -207,8 +209,9 @@ TfmCheckKDD::TfmCheckKDD(AppContext &main, QWidget *parent)
     };
     connect(m_buttons->btSaveSKR, &QPushButton::clicked, this, [saveParty] { saveParty(true); });
     connect(m_buttons->btSaveCPR, &QPushButton::clicked, this, [saveParty] { saveParty(false); });
-    for (QPushButton *b : {m_buttons->btMultiPrintS, m_buttons->btMultiPrintF, m_buttons->btDesign})
-        connect(b, &QPushButton::clicked, this, &TfmCheckKDD::notAvailable);
+    connect(m_buttons->btDesign, &QPushButton::clicked, this, &TfmCheckKDD::notAvailable);
+    connect(m_buttons->btMultiPrintS, &QPushButton::clicked, this, [this] { TfrmMutiPrint::open(m_main); });
+    connect(m_buttons->btMultiPrintF, &QPushButton::clicked, this, [this] { TfrmMutiPrintF::open(m_main); });
     connect(m_buttons->btPaste, &QPushButton::clicked, this, [this] { TfrmMatchAddr::openFromEntry(m_main); });
     connect(m_buttons->btOpen, &QPushButton::clicked, this,
             [this] { m_main.runCommand(QStringLiteral("mKDDSearch")); });

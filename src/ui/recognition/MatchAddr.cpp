@@ -11,6 +11,7 @@
 #include "ui_MatchAddr.h"
 #include "util/TextUtils.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
@@ -105,6 +106,7 @@ TfrmMatchAddr::TfrmMatchAddr(AppContext &main)
     connect(ui->btSample, &QPushButton::clicked, this, &TfrmMatchAddr::btSampleClick);
     connect(ui->btPasteReceiver, &QPushButton::clicked, this, &TfrmMatchAddr::btPasteReceiverClick);
     connect(ui->btPasteSender, &QPushButton::clicked, this, &TfrmMatchAddr::btPasteSenderClick);
+    connect(ui->btPasteKeep, &QPushButton::clicked, this, &TfrmMatchAddr::btPasteKeepClick);
     connect(ui->btSaveRemark, &QPushButton::clicked, this, &TfrmMatchAddr::btSaveRemarkClick);
     connect(ui->btClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->ckTaoBaoAddr, &QRadioButton::clicked, this, &TfrmMatchAddr::ckTaoBaoAddrClick);
@@ -153,8 +155,25 @@ void TfrmMatchAddr::openFromEntry(AppContext &main)
 
 void TfrmMatchAddr::prepareForEntry()
 {
+    m_batchMode = false;
+    m_batchList = nullptr;
     ui->btPasteSender->setEnabled(true);
     ui->btPasteKeep->hide();
+}
+
+void TfrmMatchAddr::openFromBatch(AppContext &main, QWidget *batchList)
+{
+    TfrmMatchAddr *w = instance(main);
+    w->prepareForBatch(batchList);
+    w->exec();
+}
+
+void TfrmMatchAddr::prepareForBatch(QWidget *batchList)
+{
+    m_batchMode = true;
+    m_batchList = batchList;
+    ui->btPasteSender->setEnabled(false);
+    ui->btPasteKeep->show();
 }
 
 QComboBox *TfrmMatchAddr::fieldBox(RecognizedFieldId id) const
@@ -499,10 +518,67 @@ bool TfrmMatchAddr::pasteIntoEntry(bool asSender)
     return true;
 }
 
+bool TfrmMatchAddr::pasteIntoBatch()
+{
+    QWidget *list = m_batchList;
+    if (!list || list->isHidden())
+        return false;
+    const auto box = [list](const char *name) {
+        const QString wanted = QString::fromLatin1(name);
+        for (QLineEdit *e : list->findChildren<QLineEdit *>())
+            if (e->objectName().compare(wanted, Qt::CaseInsensitive) == 0)
+                return e;
+        return static_cast<QLineEdit *>(nullptr);
+    };
+    const auto set = [&](const char *name, const QString &text) {
+        if (QLineEdit *e = box(name))
+            e->setText(text);
+    };
+    for (const char *name : {"edtName", "edtContactor", "edtPhone", "edtProvince", "edtCity", "edtCountry",
+                             "edtZipcode", "edtTown", "edtHandset", "edtAddress", "edtRemark", "edtWPNR"})
+        set(name, QString());
+    const auto write = [&](const char *name, RecognizedFieldId id) {
+        const QString text = fieldText(id);
+        if (!text.isEmpty())
+            set(name, text);
+    };
+    write("edtName", RecognizedFieldId::Unit);
+    write("edtContactor", RecognizedFieldId::Contact);
+    const QString phone = fieldText(RecognizedFieldId::Telephone);
+    const QString mobile = fieldText(RecognizedFieldId::Mobile);
+    if (!phone.isEmpty() || !mobile.isEmpty())
+        set("edtPhone", phone.isEmpty() ? mobile : phone);
+    write("edtHandset", RecognizedFieldId::Mobile);
+    write("edtCity", RecognizedFieldId::City);
+    write("edtDestSite", RecognizedFieldId::City);
+    write("edtAddress", RecognizedFieldId::Address);
+    write("edtProvince", RecognizedFieldId::Province);
+    write("edtTown", RecognizedFieldId::Town);
+    write("edtZipcode", RecognizedFieldId::Postcode);
+    write("edtCountry", RecognizedFieldId::Country);
+    const QString remark = ui->edtRemark->toPlainText();
+    if (!trimBlanks(remark).isEmpty()) {
+        if (ui->ckWPNR->isChecked())
+            set("edtWPNR", remarkAsGoods(remark));
+        if (ui->ckRemark->isChecked())
+            set("edtRemark", remark);
+    }
+    for (const char *name : {"_btSelectAction", "_btRefreash"})
+        if (auto *button = list->findChild<QAbstractButton *>(QString::fromLatin1(name)))
+            button->click();
+    return true;
+}
+
 void TfrmMatchAddr::btPasteReceiverClick()
 {
-    if (pasteIntoEntry(false))
+    if (m_batchMode ? pasteIntoBatch() : pasteIntoEntry(false))
         accept();
+}
+
+void TfrmMatchAddr::btPasteKeepClick()
+{
+    if (m_batchMode)
+        pasteIntoBatch();
 }
 
 void TfrmMatchAddr::btPasteSenderClick()

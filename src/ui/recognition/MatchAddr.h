@@ -4,6 +4,7 @@
 #include "recognition/RecognitionResult.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <array>
 #include <memory>
@@ -40,6 +41,12 @@ public:
     static void openFromEntry(AppContext &main);
     // What an opening from the entry window sets before showing.
     void prepareForEntry();
+    // The batch list's "来自淘宝串..": each result becomes one more receiver
+    // of the list (its edit panel and "_btSelectAction"); prepare and show
+    // modal.
+    static void openFromBatch(AppContext &main, QWidget *batchList);
+    void prepareForBatch(QWidget *batchList);
+    bool batchMode() const { return m_batchMode; }
 
     QComboBox *fieldBox(RecognizedFieldId id) const;
     QString fieldText(RecognizedFieldId id) const;
@@ -52,6 +59,7 @@ public:
     void btSampleClick();
     void btPasteReceiverClick();
     void btPasteSenderClick();
+    void btPasteKeepClick();
     void btSaveRemarkClick();
     void ckTaoBaoAddrClick();
     void ckPaiPaiAddrClick();
@@ -80,6 +88,9 @@ private:
     void setBoxText(QComboBox *box, const QString &text);
     // Writes the result into the entry window; false when none is open.
     bool pasteIntoEntry(bool asSender);
+    // Writes the result into the batch list's edit panel and adds it; false
+    // when no batch list is open.
+    bool pasteIntoBatch();
     void loadValueList(int tab, bool reload = false);
     QListWidget *valueList(int tab) const;
     void limitPanelWidth();
@@ -89,6 +100,8 @@ private:
     AddressRecognizer m_recognizer;
     std::array<QComboBox *, kRecognizedFieldCount> m_boxes{};
     std::array<bool, 3> m_listLoaded{};
+    bool m_batchMode = false;
+    QPointer<QWidget> m_batchList;
 };
 
 } // namespace kdd::ui

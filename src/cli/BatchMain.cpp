@@ -1,0 +1,371 @@
+// kddprint-batch: prints one sender to a whole list of receivers (or the
+// same waybill N times) as one printer job, without a window, through the
+// same engine and fill rules as the batch list window. It reads the
+// database and never writes it.
+
+#include "app/Application.h"
+#include "batch/BatchPrinter.h"
+#include "batch/ReceiverList.h"
+#include "batch/SheetReceivers.h"
+#include "batch/StandaloneDraft.h"
+#include "entry/EntryLookups.h"
+#include "office/SpreadsheetReader.h"
+#include "printing/DraftPrintSource.h"
+#include "printing/ItemPrinter.h"
+#include "printing/PrintJob.h"
+#include "printing/PrintJobState.h"
+#include "printing/PrinterSetupHost.h"
+#include "printing/QPrinterDevice.h"
+#include "storage/Database.h"
+#include "storage/Settings.h"
+#include "templates/TemplateStore.h"
+#include "templates/VisibleControls.h"
+#include "util/ProgramFolder.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinterInfo>
+#include <QTemporaryFile>
+#include <QTextStream>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+enum Exit {
+    Ok = 0,
+    PrintFailed = 1,      // the printer failed or the job was cancelled: nothing was printed
+    Usage = 2,
+    Unreadable = 3,       // the receivers file cannot be read
+    UnknownTemplate = 4,
+    NoPrinter = 5,
+    NoReceivers = 6,      // empty group or file
+    UnknownSender = 7,
+    DatabaseError = 8,
+};
+
+QTextStream &err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+int fail(int code, const QString &message)
+{
+    err() << "kddprint-batch: " << message << '\n';
+    err().flush();
+    return code;
+}
+
+std::atomic_bool cancelRequested{false};
+
+extern "C" void onInterrupt(int)
+{
+    cancelRequested = true;
+}
+
+// Printing into a file needs no installed printer.
+class FileOutput : public kdd::PrinterSetupHost
+{
+public:
+    QStringList installedPrinters() const override { return {QStringLiteral("PDF")}; }
+    Outcome runPrinterSetup() override { return Outcome::Accepted; }
+};
+
+// The installed printers of the device, with no dialog to show.
+class Queues : public kdd::PrinterSetupHost
+{
+public:
+    explicit Queues(const kdd::PrintDevice &device) : m_device(device) {}
+    QStringList installedPrinters() const override { return m_device.printerNames(); }
+    Outcome runPrinterSetup() override { return Outcome::Accepted; }
+
+private:
+    const kdd::PrintDevice &m_device;
+};
+
+// A file the job writes before it is renamed into place; removed unless
+// the job completed.
+struct PartFile
+{
+    QString path;
+    ~PartFile()
+    {
+        if (!path.isEmpty())
+            QFile::remove(path);
+    }
+};
+
+// The bill printer the program is locked to, else the system's default.
+QString defaultPrinter(kdd::Database &db, const QStringList &installed)
+{
+    kdd::Settings settings(db);
+    const QString locked = settings.getConfigByname(kdd::SettingName::DefaultPrinter);
+    for (const QString &name : installed)
+        if (!locked.isEmpty() && name.compare(locked, Qt::CaseInsensitive) == 0)
+            return name;
+    const QString system = QPrinterInfo::defaultPrinterName();
+    return installed.contains(system) ? system : QString();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // A command-line program needs no display: text is laid out by the
+    // fonts alone.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    kdd::ui::installFontSubstitutions();
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kddprint-batch"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Prints one waybill per receiver of a batch list as one printer job (or one waybill N times), with\n"
+        "the sender, template and options the entry window would use, as the batch list window prints.\n"
+        "Receivers: --group NAME (a list of the batch list window; \"\" is the unnamed list), --all (every\n"
+        "list), or --receivers FILE (.xlsx, .xls, .ods, .csv; headers matched as the import matches them).\n"
+        "Or --copies N (1 to 300) prints the template's waybill with the sender N times.\n"
+        "Output: --pdf FILE, or --printer NAME; by default the locked bill printer (setting defaultprinter),\n"
+        "then the system's default printer. The database is only read.\n"
+        "Exit codes: 0 printed, 1 the printer failed or the job was cancelled (nothing printed), 2 wrong\n"
+        "arguments, 3 the receivers file cannot be read, 4 unknown template, 5 no printer, 6 no receivers,\n"
+        "7 unknown sender, 8 the database cannot be read."));
+    parser.addHelpOption();
+    const QCommandLineOption group(QStringLiteral("group"), QStringLiteral("The batch list to print."),
+                                   QStringLiteral("NAME"));
+    const QCommandLineOption all(QStringLiteral("all"), QStringLiteral("Print every receiver of every list."));
+    const QCommandLineOption receiversFile(QStringLiteral("receivers"),
+                                           QStringLiteral("Print the receivers of a spreadsheet file."),
+                                           QStringLiteral("FILE"));
+    const QCommandLineOption copies(QStringLiteral("copies"),
+                                    QStringLiteral("Print the waybill N times instead (1 to 300)."),
+                                    QStringLiteral("N"));
+    const QCommandLineOption templ(QStringLiteral("template"),
+                                   QStringLiteral("Template number or name (TypeDescribe, e.g. 顺丰速运); "
+                                                  "default: the default template."),
+                                   QStringLiteral("ID|NAME"));
+    const QCommandLineOption sender(QStringLiteral("sender"),
+                                    QStringLiteral("Sender: a party of the address book by full name "
+                                                   "(default: the default sender)."),
+                                    QStringLiteral("NAME"));
+    const QCommandLineOption noMoney(QStringLiteral("no-money"), QStringLiteral("打印费用 off: no fee."));
+    const QCommandLineOption noAmount(QStringLiteral("no-amount"), QStringLiteral("打印件数 off: no pieces."));
+    const QCommandLineOption noDest(QStringLiteral("no-dest-site"),
+                                    QStringLiteral("打印目的站 off: no destination station."));
+    const QCommandLineOption noWeight(QStringLiteral("no-weight"), QStringLiteral("打印重量 off: no weight."));
+    const QCommandLineOption noRemark(QStringLiteral("no-remark"), QStringLiteral("打印备注 off: no remark."));
+    const QCommandLineOption set(QStringLiteral("set"),
+                                 QStringLiteral("Text of a waybill box for every page, e.g. zdWPNR=书籍 "
+                                                "(repeatable; the receivers' own values still apply)."),
+                                 QStringLiteral("BOX=TEXT"));
+    const QCommandLineOption printer(QStringLiteral("printer"), QStringLiteral("Print on this printer."),
+                                     QStringLiteral("NAME"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Write the job into a PDF file instead."),
+                                 QStringLiteral("FILE"));
+    const QCommandLineOption folder(QStringLiteral("folder"),
+                                    QStringLiteral("Program folder holding Data/EPData.ini (default: the "
+                                                   "executable's folder)."),
+                                    QStringLiteral("DIR"));
+    parser.addOptions({group, all, receiversFile, copies, templ, sender, noMoney, noAmount, noDest, noWeight,
+                       noRemark, set, printer, pdf, folder});
+    parser.process(app);
+
+    if (!parser.positionalArguments().isEmpty())
+        return fail(Usage, QStringLiteral("unexpected argument \"%1\" (see --help)")
+                               .arg(parser.positionalArguments().first()));
+    const int sources = int(parser.isSet(group)) + int(parser.isSet(all)) + int(parser.isSet(receiversFile))
+        + int(parser.isSet(copies));
+    if (sources != 1)
+        return fail(Usage, QStringLiteral("give exactly one of --group, --all, --receivers or --copies (see --help)"));
+    if (parser.isSet(printer) && parser.isSet(pdf))
+        return fail(Usage, QStringLiteral("give --printer or --pdf, not both"));
+    int copyCount = 0;
+    if (parser.isSet(copies)) {
+        bool ok = false;
+        copyCount = parser.value(copies).toInt(&ok);
+        if (!ok || copyCount < 1 || copyCount > 300)
+            return fail(Usage, QStringLiteral("--copies takes a number from 1 to 300"));
+    }
+    QList<QPair<QString, QString>> setTexts;
+    for (const QString &pair : parser.values(set)) {
+        const qsizetype eq = pair.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            return fail(Usage, QStringLiteral("--set: \"%1\" is not BOX=TEXT").arg(pair));
+        setTexts.append({pair.left(eq).trimmed(), pair.mid(eq + 1)});
+    }
+
+    const kdd::ProgramFolder programFolder = parser.isSet(folder) ? kdd::ProgramFolder(QDir(parser.value(folder)).absolutePath())
+                                                                  : kdd::ProgramFolder::ofExecutable();
+    kdd::Database db(programFolder, QStringLiteral("batch-cli"));
+    try {
+        db.open();
+
+        // ---- the template
+        int templateId = 0;
+        if (parser.isSet(templ)) {
+            const std::optional<int> found = kdd::StandaloneDraft::findTemplate(db, parser.value(templ));
+            if (!found)
+                return fail(UnknownTemplate, QStringLiteral("没有这个快递单模板：%1（unknown template）").arg(parser.value(templ)));
+            templateId = *found;
+        } else {
+            const kdd::DefaultTemplateLookup lookup = kdd::TemplateStore(db).getDefaultDHDID();
+            if (lookup.status != kdd::DefaultTemplateLookup::Status::Found)
+                return fail(UnknownTemplate, QStringLiteral("没有默认的快递单模板，请用 --template 指定（no default template）"));
+            templateId = lookup.id;
+        }
+
+        // ---- the sender
+        kdd::EntryLookups lookups(db);
+        std::optional<kdd::PartyRow> party;
+        if (parser.isSet(sender)) {
+            party = lookups.senderByName(parser.value(sender));
+            if (!party)
+                return fail(UnknownSender, QStringLiteral("地址薄中没有这个寄件人：%1（unknown sender）").arg(parser.value(sender)));
+        } else {
+            party = lookups.defaultSender();
+            if (!party)
+                err() << "kddprint-batch: 没有设置默认寄件人，寄件人一栏不打印（no default sender）\n";
+        }
+
+        // ---- the receivers
+        QList<kdd::Receiver> receivers;
+        if (parser.isSet(receiversFile)) {
+            kdd::SheetText sheet;
+            try {
+                sheet = kdd::SpreadsheetReader::read(parser.value(receiversFile));
+            } catch (const kdd::SpreadsheetError &e) {
+                return fail(Unreadable, e.message());
+            }
+            const kdd::SheetReceivers read = kdd::SheetReceivers::read(sheet);
+            if (!read.hasUnitOrContact)
+                return fail(NoReceivers, QStringLiteral("表格中找不到收件单位或联系人列：%1（no receiver columns）")
+                                             .arg(parser.value(receiversFile)));
+            receivers = read.receivers;
+            if (receivers.isEmpty())
+                return fail(NoReceivers, QStringLiteral("表格中没有收件人：%1（no receivers）").arg(parser.value(receiversFile)));
+        } else if (!parser.isSet(copies)) {
+            const QString name = parser.isSet(all) ? kdd::ReceiverList::AllLists : parser.value(group);
+            receivers = kdd::ReceiverList(db).receivers(name);
+            if (receivers.isEmpty())
+                return fail(NoReceivers, parser.isSet(all)
+                                             ? QStringLiteral("批打列表中没有收件人（no receivers）")
+                                             : QStringLiteral("批打分组“%1”中没有收件人（empty group）").arg(name));
+        }
+
+        // ---- the output
+        kdd::ui::QPrinterDevice device;
+        FileOutput fileOutput;
+        Queues queues(device);
+        kdd::PrinterSetupHost *printers = &queues;
+        QString pdfTarget, outputName;
+        PartFile pdfPart;
+        if (parser.isSet(pdf)) {
+            pdfTarget = QFileInfo(parser.value(pdf)).absoluteFilePath();
+            // The job is written beside the target and renamed over it only
+            // when complete, so a failed or cancelled job leaves no broken file.
+            QTemporaryFile part(pdfTarget + QStringLiteral(".XXXXXX.part"));
+            part.setAutoRemove(false);
+            if (!part.open())
+                return fail(Usage, QStringLiteral("无法写入文件：%1（%2）").arg(pdfTarget, part.errorString()));
+            pdfPart.path = part.fileName();
+            part.close();
+            QFile::setPermissions(pdfPart.path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                    | QFile::ReadOther);
+            device.setOutputPdfFile(pdfPart.path);
+            printers = &fileOutput;
+            outputName = pdfTarget;
+        } else {
+            const QStringList installed = device.printerNames();
+            const QString wanted = parser.isSet(printer) ? parser.value(printer) : defaultPrinter(db, installed);
+            if (wanted.isEmpty())
+                return fail(NoPrinter, installed.isEmpty()
+                                           ? QStringLiteral("你需要安装打印机才能打印！（no printer installed; use --pdf FILE）")
+                                           : QStringLiteral("没有设置票据打印机，也没有系统默认打印机，请用 --printer 指定（no printer）"));
+            if (!device.selectPrinter(wanted))
+                return fail(NoPrinter, QStringLiteral("没有这台打印机：%1（printer not installed）").arg(wanted));
+            outputName = wanted;
+        }
+
+        // ---- the job
+        kdd::WaybillDraft base = kdd::StandaloneDraft::forTemplate(db, programFolder, templateId, party,
+                                                                  QDate::currentDate());
+        for (const auto &[box, text] : setTexts)
+            base.setText(box, text);
+        const kdd::VisibleControls visible = kdd::VisibleControls::ofTemplate(db, programFolder, templateId);
+
+        kdd::BatchPrintOptions options;
+        options.money = !parser.isSet(noMoney);
+        options.amount = !parser.isSet(noAmount);
+        options.destSite = !parser.isSet(noDest);
+        options.weight = !parser.isSet(noWeight);
+        options.remark = !parser.isSet(noRemark);
+
+        QStringList problems;
+        kdd::PrintJobState state;
+        kdd::ItemPrinter items(db, device, [&](const QString &text, const QString &) { problems << text; });
+        kdd::DraftPrintSource source(base, visible);
+        kdd::PrintJob job(state, db, items, *printers, source, [&](const kdd::JobMessage &m) {
+            if (!m.printerFailure)
+                problems << m.text;
+        });
+        job.setDocumentName(QStringLiteral("砚舟快递单-批量打印"));
+        kdd::BatchPrinter batch(job, source, state);
+        const bool showProgress = isatty(STDERR_FILENO);
+        std::signal(SIGINT, onInterrupt);
+        std::signal(SIGTERM, onInterrupt);
+        batch.setProgress([&](int sent, int total) {
+            if (showProgress && (sent % 20 == 0 || sent == total)) {
+                err() << "\r正在打印第 " << qMin(sent + 1, total) << " 张，共 " << total << " 张";
+                err().flush();
+            }
+            return !cancelRequested.load();
+        });
+
+        kdd::ReceiverPages pages(base, visible, receivers, options);
+        const kdd::BatchResult result = parser.isSet(copies) ? batch.printCopies(base, copyCount)
+                                                             : batch.print(pages.count(), pages.pages());
+        if (showProgress)
+            err() << '\n';
+        for (const QString &p : std::as_const(problems))
+            err() << "kddprint-batch: " << p << '\n';
+        err().flush();
+
+        const auto receiverName = [&](int index) {
+            if (parser.isSet(copies) || index < 0 || index >= receivers.size())
+                return QString();
+            const kdd::Receiver &r = receivers.at(index);
+            return r.name.isEmpty() ? r.contact : r.name;
+        };
+        switch (result.outcome) {
+        case kdd::BatchResult::Outcome::Printed:
+            break;
+        case kdd::BatchResult::Outcome::Empty:
+            return fail(NoReceivers, QStringLiteral("没有要打印的快递单（nothing to print）"));
+        case kdd::BatchResult::Outcome::NotReady:
+            return fail(PrintFailed, QStringLiteral("打印任务没有开始（the job could not start）"));
+        case kdd::BatchResult::Outcome::Cancelled:
+        case kdd::BatchResult::Outcome::PrinterFailed:
+            return fail(PrintFailed, kdd::batchOutcomeText(result, receiverName));
+        }
+
+        if (!pdfPart.path.isEmpty()) {
+            if (std::rename(QFile::encodeName(pdfPart.path).constData(), QFile::encodeName(pdfTarget).constData()) != 0)
+                return fail(PrintFailed, QStringLiteral("无法写入文件：%1").arg(pdfTarget));
+            pdfPart.path.clear();
+        }
+        QTextStream out(stdout);
+        out << QStringLiteral("已打印 %1 张快递单到 %2").arg(result.sent).arg(outputName) << '\n';
+        return Ok;
+    } catch (const kdd::DbError &e) {
+        return fail(DatabaseError, QStringLiteral("无法读取数据库：") + e.message() + QStringLiteral("（use --folder DIR）"));
+    }
+}

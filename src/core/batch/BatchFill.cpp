@@ -1,0 +1,60 @@
+#include "BatchFill.h"
+
+#include "ReceiverList.h"
+#include "entry/WaybillControls.h"
+#include "entry/WaybillDraft.h"
+#include "entry/WaybillRules.h"
+#include "templates/VisibleControls.h"
+#include "util/TextUtils.h"
+
+namespace kdd::BatchFill {
+
+namespace {
+
+const QString kGoods = QStringLiteral("zdWPNR");
+const QString kDestSite = QStringLiteral("cbDestSite");
+const QString kAmount = QStringLiteral("edtAmount");
+const QString kWeight = QStringLiteral("edtWeight");
+const QString kMoney = QStringLiteral("edtMoney");
+const QString kRemark = QStringLiteral("zdBz");
+
+} // namespace
+
+void fillReceiver(WaybillDraft &draft, const Receiver &r, const BatchPrintOptions &options,
+                  const VisibleControls &visible)
+{
+    const WaybillSide &side = receiverSide();
+    draft.setText(kGoods, r.goods);
+    draft.setText(side.company, r.name);
+    draft.setText(side.contact, r.contact);
+    draft.setText(side.telephone, r.phone);
+    draft.setText(side.mobile, r.mobile);
+    // Without a mobile box on the form the number prints where the
+    // telephone goes.
+    if (!visible.contains(side.mobile) && trimBlanks(r.phone).isEmpty())
+        draft.setText(side.telephone, r.mobile);
+    draft.setText(side.province, r.province);
+    draft.setText(kDestSite, options.destSite ? r.destSite : QString());
+    draft.setText(kAmount, options.amount ? r.amount : QString());
+    draft.setText(kWeight, options.weight ? r.weight : QString());
+    draft.setText(kMoney, options.money ? r.money : QString());
+    draft.setText(kRemark, options.remark ? r.remark : QString());
+    draft.setText(side.city, r.city);
+    WaybillRules::receiverCityRule(draft);
+    draft.setText(side.town, r.town);
+    draft.setText(side.address, r.address);
+    draft.setText(side.country, r.country);
+    draft.setText(side.postcode, r.postcode);
+}
+
+const QStringList &filledControls()
+{
+    static const QStringList names = [] {
+        const WaybillSide &s = receiverSide();
+        return QStringList{kGoods,  s.company, s.contact, s.telephone, s.mobile, s.province, kDestSite, kAmount,
+                           kWeight, kMoney,    kRemark,   s.city,      s.town,   s.address,  s.country, s.postcode};
+    }();
+    return names;
+}
+
+} // namespace kdd::BatchFill

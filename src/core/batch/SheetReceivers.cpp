@@ -1,0 +1,52 @@
+#include "SheetReceivers.h"
+
+#include "import/ImportColumns.h"
+#include "office/SpreadsheetReader.h"
+#include "util/TextUtils.h"
+
+namespace kdd {
+
+SheetReceivers SheetReceivers::read(const SheetText &sheet)
+{
+    using F = ImportField;
+    SheetReceivers out;
+    ColumnMatch match = autoMatchColumns(sheetHeaders(sheet), ImportScene::BatchList);
+    if (!match.has(F::Name) && match.has(F::Contact))
+        match.set(F::Name, match.column(F::Contact));
+    out.hasUnitOrContact = match.has(F::Name) || match.has(F::Contact);
+    if (!out.hasUnitOrContact)
+        return out;
+
+    for (int r = 1; r < sheet.rowCount; ++r) {
+        const auto cell = [&](F f) {
+            const int c = match.column(f);
+            return c > 0 ? trimBlanks(sheet.cell(r, c - 1)) : QString();
+        };
+        Receiver rec;
+        rec.name = cell(F::Name);
+        rec.contact = cell(F::Contact);
+        // A leading apostrophe keeps a number as text in spreadsheets.
+        rec.phone = cell(F::Phone).remove(QLatin1Char('\''));
+        rec.mobile = cell(F::Mobile).remove(QLatin1Char('\''));
+        rec.country = cell(F::Country);
+        rec.province = cell(F::Province);
+        rec.city = cell(F::City);
+        rec.town = cell(F::Town);
+        rec.address = cell(F::Address);
+        rec.postcode = cell(F::Postcode);
+        rec.remark = cell(F::Remark);
+        rec.goods = cell(F::Goods);
+        rec.destSite = cell(F::DestSite);
+        rec.amount = cell(F::Amount);
+        rec.weight = cell(F::Weight);
+        rec.money = cell(F::Money);
+        if (rec.name.isEmpty() && rec.contact.isEmpty() && rec.phone.isEmpty()) {
+            ++out.skipped;
+            continue;
+        }
+        out.receivers.append(rec);
+    }
+    return out;
+}
+
+} // namespace kdd

@@ -1,0 +1,121 @@
+#include "entry/MultiPrintF.h"
+
+#include "app/AppContext.h"
+#include "app/Messages.h"
+#include "entry/CheckKDD.h"
+#include "printing/DraftPrintSource.h"
+#include "printing/PrintEngine.h"
+#include "printing/PrintJob.h"
+#include "ui_MultiPrintF.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <QProgressDialog>
+
+namespace kdd::ui {
+
+TfrmMutiPrintF::TfrmMutiPrintF(AppContext &main)
+    : QWidget(main.frame(), Qt::Window)
+    , ui(std::make_unique<Ui::TfrmMutiPrintF>())
+    , m_main(main)
+    , m_db(main.programFolder(), QStringLiteral("TfrmMutiPrintF"))
+{
+    ui->setupUi(this);
+    connect(ui->btStart, &QPushButton::clicked, this, &TfrmMutiPrintF::btStartClick);
+    connect(ui->btClose, &QPushButton::clicked, this, &QWidget::close);
+}
+
+TfrmMutiPrintF::~TfrmMutiPrintF()
+{
+    m_db.close();
+}
+
+TfrmMutiPrintF *TfrmMutiPrintF::instance(AppContext &main)
+{
+    if (auto *w = main.frame()->findChild<TfrmMutiPrintF *>(QString(), Qt::FindDirectChildrenOnly))
+        return w;
+    return new TfrmMutiPrintF(main);
+}
+
+TfrmMutiPrintF *TfrmMutiPrintF::open(AppContext &main)
+{
+    TfrmMutiPrintF *w = instance(main);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+void TfrmMutiPrintF::setCount(int copies)
+{
+    ui->edtCount->setValue(copies);
+}
+
+int TfrmMutiPrintF::count() const
+{
+    return ui->edtCount->value();
+}
+
+void TfrmMutiPrintF::btStartClick()
+{
+    if (m_printing)
+        return;
+    const int copies = count();
+    if (copies <= 0) {
+        Messages::inform(QStringLiteral("请输入要打印的份数！"), QStringLiteral("提示"), this);
+        ui->edtCount->setFocus();
+        return;
+    }
+    QPointer<TfmCheckKDD> entry = qobject_cast<TfmCheckKDD *>(m_main.entryWindow());
+    if (!entry) {
+        Messages::inform(QStringLiteral("还没有填开单据呢，打印什么呢？"), QStringLiteral("提示"), this);
+        return;
+    }
+    const WaybillDraft draft = entry->draft();
+    PrintEngine &engine = m_main.printEngine();
+    DraftPrintSource source(draft, entry->visibleControls());
+    source.setRevealChooser([entry] {
+        if (entry)
+            entry->revealTemplateChooser();
+    });
+    const PrintJob::MessageSink toUser = jobMessagesToUser(this);
+    PrintJob job(engine.state(), m_db, engine.items(), engine.printerSetup(), source, [toUser](const JobMessage &m) {
+        if (!m.printerFailure)
+            toUser(m);
+    });
+    job.setDocumentName(QStringLiteral("砚舟快递单-重复多份"));
+
+    QProgressDialog progress(QStringLiteral("正在准备打印…"), QStringLiteral("取消打印"), 0, copies, this);
+    progress.setWindowTitle(QStringLiteral("重复多份打印"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(300);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    BatchPrinter batch(job, source, engine.state());
+    batch.setProgress([&](int sent, int total) {
+        if (sent < total)
+            progress.setLabelText(QStringLiteral("正在打印第 %1 份，共 %2 份…").arg(sent + 1).arg(total));
+        progress.setValue(sent);
+        return !progress.wasCanceled();
+    });
+    m_printing = true;
+    m_lastResult = batch.printCopies(draft, copies);
+    m_printing = false;
+    progress.close();
+
+    const QString text = batchOutcomeText(m_lastResult);
+    if (m_lastResult.printed())
+        ui->lbPrintResult->setText(QStringLiteral("已送出 %1 份（一个打印任务，%1 页）。").arg(m_lastResult.sent));
+    else
+        ui->lbPrintResult->setText(text.isEmpty() ? QStringLiteral("没有打印。") : text);
+    if (!text.isEmpty())
+        Messages::warn(text, QStringLiteral("重复多份打印"), this);
+}
+
+void TfrmMutiPrintF::closeEvent(QCloseEvent *event)
+{
+    m_db.close();
+    QWidget::closeEvent(event);
+}
+
+} // namespace kdd::ui

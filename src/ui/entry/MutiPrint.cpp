@@ -1,0 +1,734 @@
+#include "entry/MutiPrint.h"
+
+#include "addressbook/ImportMatch.h"
+#include "addressbook/PersonManage.h"
+#include "app/AppContext.h"
+#include "app/Desktop.h"
+#include "app/Messages.h"
+#include "batch/ColumnRewrite.h"
+#include "entry/CheckKDD.h"
+#include "office/ExportFlow.h"
+#include "office/XlsxWriter.h"
+#include "printing/DraftPrintSource.h"
+#include "printing/PrintEngine.h"
+#include "printing/PrintJob.h"
+#include "recognition/MatchAddr.h"
+#include "storage/Settings.h"
+#include "ui_MutiPrint.h"
+#include "util/IniFile.h"
+#include "util/ProgramFolder.h"
+#include "util/TextUtils.h"
+
+#include <QCloseEvent>
+#include <algorithm>
+#include <QDir>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QShowEvent>
+#include <QTableWidget>
+
+namespace kdd::ui {
+
+namespace {
+
+const QString kCaption = QStringLiteral("提示");
+const QString kId = QStringLiteral("ID");
+
+} // namespace
+
+TfrmMutiPrint::TfrmMutiPrint(AppContext &main)
+    : QWidget(main.frame(), Qt::Window)
+    , ui(std::make_unique<Ui::TfrmMutiPrint>())
+    , m_main(main)
+    , m_db(main.programFolder(), QStringLiteral("TfrmMutiPrint"))
+{
+    ui->setupUi(this);
+    ui->cb_ListName->addItem(ReceiverList::AllLists);
+    ui->cb_ListName->setCurrentText(ReceiverList::AllLists);
+
+    QTableWidget *grid = ui->DBGrid1;
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                          | QAbstractItemView::AnyKeyPressed);
+    grid->verticalHeader()->setDefaultSectionSize(22);
+    grid->horizontalHeader()->setSectionsClickable(true);
+    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmMutiPrint::DBGrid1TitleClick);
+    connect(grid, &QTableWidget::cellChanged, this, &TfrmMutiPrint::gridCellChanged);
+
+    m_popup = new QMenu(this);
+    const auto item = [this](const char *name, const QString &text, auto handler) {
+        QAction *a = m_popup->addAction(text, this, handler);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    item("n_PrintSelected", QStringLiteral("批量打印选中"), &TfrmMutiPrint::nPrintSelectedClick);
+    item("n_PrintAll", QStringLiteral("批量打印列表所有"), &TfrmMutiPrint::nPrintAllClick);
+    m_popup->addSeparator();
+    item("n_SaveWidth", QStringLiteral("记住当前表格列宽"), &TfrmMutiPrint::GridColsWidthSave);
+    item("n_Delete", QStringLiteral("删除选中"), &TfrmMutiPrint::btDelSelectClick);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { m_popup->popup(ui->DBGrid1->viewport()->mapToGlobal(pos)); });
+
+    connect(ui->_btRefreash, &QPushButton::clicked, this, &TfrmMutiPrint::_btRefreashClick);
+    connect(ui->cb_ListName->lineEdit(), &QLineEdit::returnPressed, this, &TfrmMutiPrint::_btRefreashClick);
+    // Picking a list shows it at once.
+    connect(ui->cb_ListName, &QComboBox::activated, this, &TfrmMutiPrint::_btRefreashClick);
+    connect(ui->btFirst, &QToolButton::clicked, this, [this] {
+        if (rowCount() > 0)
+            ui->DBGrid1->setCurrentCell(0, qMax(0, ui->DBGrid1->currentColumn()));
+    });
+    connect(ui->btLast, &QToolButton::clicked, this, [this] {
+        if (rowCount() > 0)
+            ui->DBGrid1->setCurrentCell(rowCount() - 1, qMax(0, ui->DBGrid1->currentColumn()));
+    });
+    connect(ui->Label22, &QLabel::linkActivated, this, &TfrmMutiPrint::Label22Click);
+    connect(ui->btFromExcel, &QPushButton::clicked, this, &TfrmMutiPrint::btFromExcelClick);
+    connect(ui->btFromAddr, &QPushButton::clicked, this, &TfrmMutiPrint::btFromAddrClick);
+    connect(ui->btFromStr, &QPushButton::clicked, this, &TfrmMutiPrint::btFromStrClick);
+    connect(ui->btFromWrite, &QPushButton::clicked, this, &TfrmMutiPrint::btFromWriteClick);
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &TfrmMutiPrint::BitBtn1Click);
+    connect(ui->btToExcel, &QPushButton::clicked, this, &TfrmMutiPrint::btToExcelClick);
+    connect(ui->btDelSelect, &QPushButton::clicked, this, &TfrmMutiPrint::btDelSelectClick);
+    connect(ui->btClear, &QPushButton::clicked, this, &TfrmMutiPrint::btClearClick);
+    connect(ui->btStartPrint, &QPushButton::clicked, this, &TfrmMutiPrint::btStartPrintClick);
+    connect(ui->_btSelectAction, &QPushButton::clicked, this, &TfrmMutiPrint::_btSelectActionClick);
+    connect(ui->btCancel, &QPushButton::clicked, this, &TfrmMutiPrint::btCancelClick);
+    connect(ui->ckClear, &QCheckBox::clicked, this, &TfrmMutiPrint::ckClearClick);
+    connect(ui->btModify, &QPushButton::clicked, this, &TfrmMutiPrint::btModifyClick);
+    connect(ui->btModifyHide, &QPushButton::clicked, this, &TfrmMutiPrint::btModifyHideClick);
+    for (CloseUpComboBox *part : {ui->cbField1, ui->cbField2, ui->cbField3})
+        connect(part, &CloseUpComboBox::closedUp, this, [this] { ui->ckClear->setChecked(false); });
+    ui->panelModify->installEventFilter(this);
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
+    ui->btStartPrint->setEnabled(false);
+}
+
+TfrmMutiPrint::~TfrmMutiPrint()
+{
+    m_db.close();
+}
+
+TfrmMutiPrint *TfrmMutiPrint::instance(AppContext &main)
+{
+    if (auto *w = main.frame()->findChild<TfrmMutiPrint *>(QString(), Qt::FindDirectChildrenOnly))
+        return w;
+    return new TfrmMutiPrint(main);
+}
+
+TfrmMutiPrint *TfrmMutiPrint::open(AppContext &main)
+{
+    TfrmMutiPrint *w = instance(main);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+// ---- showing and loading ---------------------------------------------------------
+
+void TfrmMutiPrint::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmMutiPrint::FormShow()
+{
+    ALoadGridData(QString());
+    AReloadListNames();
+    _btRefreashClick();
+}
+
+QString TfrmMutiPrint::groupText() const
+{
+    return trimBlanks(ui->cb_ListName->currentText());
+}
+
+void TfrmMutiPrint::_btRefreashClick()
+{
+    flushPendingReceivers();
+    ALoadGridData(groupText());
+}
+
+void TfrmMutiPrint::ALoadGridData(const QString &group)
+{
+    // A fresh connection sees what the import and other windows stored.
+    m_db.close();
+    try {
+        showRows(ReceiverList(m_db).load(trimBlanks(group), m_sort));
+    } catch (const DbError &e) {
+        m_db.close();
+        qWarning("batch list not loaded: %s", qUtf8Printable(e.message()));
+        showRows(RowSet());
+        ui->lbPrintResult->setText(QStringLiteral("收件人列表读取失败：") + e.message());
+    }
+}
+
+void TfrmMutiPrint::showRows(const RowSet &rows)
+{
+    QTableWidget *grid = ui->DBGrid1;
+    m_filling = true;
+    grid->setUpdatesEnabled(false);
+    grid->clearContents();
+    grid->setColumnCount(int(rows.columns().size()));
+    grid->setHorizontalHeaderLabels(rows.columns());
+    grid->setRowCount(rows.recordCount());
+    const int idColumn = int(rows.columns().indexOf(kId));
+    for (int r = 0; r < rows.recordCount(); ++r)
+        for (int c = 0; c < rows.columns().size(); ++c) {
+            const QVariant v = rows.at(r, c);
+            auto *item = new QTableWidgetItem(v.isNull() ? QString() : v.toString());
+            if (c == idColumn)
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            grid->setItem(r, c, item);
+        }
+    if (rows.recordCount() > 0)
+        grid->setCurrentCell(0, 0, QItemSelectionModel::NoUpdate);
+    grid->setUpdatesEnabled(true);
+    m_filling = false;
+    ui->edtSelectCount->setText(QString::number(rows.recordCount()));
+    GridColsWidthSet();
+    GridFieldIndexAdjust();
+    ui->btStartPrint->setEnabled(rows.recordCount() > 0);
+}
+
+void TfrmMutiPrint::AReloadListNames()
+{
+    QStringList names;
+    try {
+        names = ReceiverList(m_db).listNames();
+    } catch (const DbError &) {
+        m_db.close();
+        return;
+    }
+    const QString current = ui->cb_ListName->currentText();
+    const QSignalBlocker block(ui->cb_ListName);
+    ui->cb_ListName->clear();
+    ui->cb_ListName->addItem(ReceiverList::AllLists);
+    ui->cb_ListName->addItems(names);
+    ui->cb_ListName->setEditText(current);
+}
+
+void TfrmMutiPrint::DBGrid1TitleClick(int column)
+{
+    const QTableWidgetItem *header = ui->DBGrid1->horizontalHeaderItem(column);
+    if (!header)
+        return;
+    m_sort.column = header->text();
+    ALoadGridData(groupText());
+}
+
+void TfrmMutiPrint::GridFieldIndexAdjust()
+{
+    QStringList names;
+    for (int c = 0; c < ui->DBGrid1->columnCount(); ++c)
+        names << (ui->DBGrid1->horizontalHeaderItem(c) ? ui->DBGrid1->horizontalHeaderItem(c)->text() : QString());
+    m_columns = ReceiverColumns(names);
+}
+
+int TfrmMutiPrint::rowCount() const
+{
+    return ui->DBGrid1->rowCount();
+}
+
+QString TfrmMutiPrint::cell(int row, const QString &column) const
+{
+    const int c = m_columns.indexOf(column);
+    if (c < 0 || row < 0 || row >= rowCount())
+        return {};
+    const QTableWidgetItem *item = ui->DBGrid1->item(row, c);
+    return item ? item->text() : QString();
+}
+
+QList<int> TfrmMutiPrint::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : ui->DBGrid1->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TfrmMutiPrint::selectRows(const QList<int> &rows)
+{
+    ui->DBGrid1->clearSelection();
+    for (int r : rows)
+        ui->DBGrid1->selectionModel()->select(ui->DBGrid1->model()->index(r, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+QList<int> TfrmMutiPrint::rowIds(const QList<int> &rows) const
+{
+    QList<int> ids;
+    for (int r : rows) {
+        bool ok = false;
+        const int id = cell(r, kId).toInt(&ok);
+        if (ok)
+            ids << id;
+    }
+    return ids;
+}
+
+Receiver TfrmMutiPrint::gridReceiver(int row) const
+{
+    return m_columns.read([&](int column) {
+        const QTableWidgetItem *item = ui->DBGrid1->item(row, column);
+        return item ? item->text() : QString();
+    });
+}
+
+// ---- adding ----------------------------------------------------------------------
+
+void TfrmMutiPrint::_btSelectActionClick()
+{
+    Receiver r;
+    r.name = ui->edtName->text();
+    r.province = ui->edtProvince->text();
+    r.city = ui->edtCity->text();
+    r.address = ui->edtAddress->text();
+    r.town = ui->edtTown->text();
+    r.phone = ui->edtPhone->text();
+    r.contact = ui->edtContactor->text();
+    r.postcode = ui->edtZipcode->text();
+    r.mobile = ui->edtHandset->text();
+    r.country = ui->edtCountry->text();
+    r.goods = ui->edtWPNR->text();
+    r.remark = ui->edtRemark->text();
+    r.amount = ui->edtAmount->text();
+    r.weight = ui->edtWeight->text();
+    r.money = ui->edtMoney->text();
+    r.destSite = ui->edtDestSite->text();
+    r.group = groupText() == ReceiverList::AllLists ? QString() : groupText();
+    m_pending.append(r);
+    // The address book adds many receivers at once: they are stored
+    // together when it closes, in one transaction, and the list loads once.
+    if (!m_collecting)
+        flushPendingReceivers();
+}
+
+void TfrmMutiPrint::flushPendingReceivers()
+{
+    if (m_pending.isEmpty())
+        return;
+    const QList<Receiver> receivers = std::exchange(m_pending, {});
+    try {
+        ReceiverList(m_db).add(receivers);
+    } catch (const DbError &e) {
+        m_db.close();
+        qWarning("receivers not added: %s", qUtf8Printable(e.message()));
+        Messages::error(QStringLiteral("添加失败！"), kCaption, this);
+    }
+    AReloadListNames();
+    ALoadGridData(groupText());
+}
+
+void TfrmMutiPrint::btCancelClick()
+{
+    ui->panelEdit->hide();
+}
+
+void TfrmMutiPrint::btFromAddrClick()
+{
+    Tfm_PersonManage book(m_main.programFolder(), this);
+    book.setOrderByUsage(m_main.options().orderByUsage);
+    book.prepareBatchChoice(this);
+    m_collecting = true;
+    book.run();
+    m_collecting = false;
+    flushPendingReceivers();
+}
+
+void TfrmMutiPrint::btFromExcelClick()
+{
+    openImportForBatchList(m_main.programFolder(), ui->cb_ListName->currentText(), this, [this] {
+        AReloadListNames();
+        _btRefreashClick();
+    });
+}
+
+void TfrmMutiPrint::btFromStrClick()
+{
+    TfrmMatchAddr::openFromBatch(m_main, this);
+}
+
+void TfrmMutiPrint::btFromWriteClick()
+{
+    QTableWidget *grid = ui->DBGrid1;
+    if (grid->columnCount() == 0)
+        ALoadGridData(groupText());
+    const int row = rowCount() > 0 ? qMax(0, grid->currentRow()) : 0;
+    m_filling = true;
+    grid->insertRow(row);
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        auto *item = new QTableWidgetItem;
+        if (c == m_columns.indexOf(kId))
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        grid->setItem(row, c, item);
+    }
+    // The typed receiver joins the list on show.
+    const int groupColumn = m_columns.indexOf(ReceiverList::GroupColumn);
+    if (groupColumn >= 0 && groupText() != ReceiverList::AllLists)
+        grid->item(row, groupColumn)->setText(groupText());
+    m_filling = false;
+    const int nameColumn = qMax(0, m_columns.indexOf(QStringLiteral("全称")));
+    grid->setCurrentCell(row, nameColumn);
+    grid->setFocus();
+    grid->editItem(grid->item(row, nameColumn));
+}
+
+void TfrmMutiPrint::gridCellChanged(int row, int column)
+{
+    if (m_filling)
+        return;
+    const QTableWidgetItem *header = ui->DBGrid1->horizontalHeaderItem(column);
+    if (!header || header->text().compare(kId, Qt::CaseInsensitive) == 0)
+        return;
+    bool ok = false;
+    const int id = cell(row, kId).toInt(&ok);
+    try {
+        ReceiverList list(m_db);
+        if (ok) {
+            list.setField(id, header->text(), ui->DBGrid1->item(row, column)->text());
+        } else {
+            // A typed row is stored with its first value and kept from then on.
+            QHash<QString, QString> values;
+            for (int c = 0; c < ui->DBGrid1->columnCount(); ++c) {
+                const QTableWidgetItem *item = ui->DBGrid1->item(row, c);
+                if (item && !item->text().isEmpty())
+                    values.insert(ui->DBGrid1->horizontalHeaderItem(c)->text(), item->text());
+            }
+            const int newId = list.insertTyped(values);
+            const int idColumn = m_columns.indexOf(kId);
+            if (idColumn >= 0) {
+                m_filling = true;
+                ui->DBGrid1->item(row, idColumn)->setText(QString::number(newId));
+                m_filling = false;
+            }
+        }
+    } catch (const DbError &e) {
+        m_db.close();
+        Messages::error(QStringLiteral("保存失败：") + e.message(), QStringLiteral("错误"), this);
+    }
+    ui->edtSelectCount->setText(QString::number(rowCount()));
+    ui->btStartPrint->setEnabled(rowCount() > 0);
+}
+
+// ---- rewriting a column --------------------------------------------------------
+
+void TfrmMutiPrint::fillModifyLists()
+{
+    QStringList items;
+    for (int c = 0; c < ui->DBGrid1->columnCount(); ++c) {
+        const QString name = ui->DBGrid1->horizontalHeaderItem(c)->text();
+        if (name.compare(kId, Qt::CaseInsensitive) != 0)
+            items << QLatin1Char('@') + name;
+    }
+    const auto fill = [](QComboBox *box, const QStringList &list, const QString &text) {
+        box->clear();
+        box->addItems(list);
+        box->setEditText(text);
+    };
+    fill(ui->cbField, items, QString());
+    fill(ui->cbField1, QStringList{QStringLiteral("光盘数:"), QStringLiteral("书刊数:")} + items,
+         QStringLiteral("光盘数:"));
+    fill(ui->cbField2, items, QStringLiteral("@件数"));
+    fill(ui->cbField3, QStringList{QStringLiteral("个"), QStringLiteral("本")} + items, QStringLiteral("个"));
+}
+
+void TfrmMutiPrint::BitBtn1Click()
+{
+    if (ui->DBGrid1->columnCount() == 0) {
+        Messages::inform(QStringLiteral("列表为空，没法儿修改，加点批打收件人资料再试吧 :)"), kCaption, this);
+        return;
+    }
+    fillModifyLists();
+    ui->lbResult->clear();
+    ui->panelModify->show();
+    showMaximized();
+}
+
+void TfrmMutiPrint::ckClearClick()
+{
+    if (!ui->ckClear->isChecked())
+        return;
+    for (QComboBox *part : {static_cast<QComboBox *>(ui->cbField1), static_cast<QComboBox *>(ui->cbField2),
+                            static_cast<QComboBox *>(ui->cbField3)})
+        part->setEditText(QString());
+}
+
+void TfrmMutiPrint::btModifyClick()
+{
+    const ColumnRewrite::Request request{groupText(), trimBlanks(ui->cbField->currentText()),
+                                         trimBlanks(ui->cbField1->currentText()),
+                                         trimBlanks(ui->cbField2->currentText()),
+                                         trimBlanks(ui->cbField3->currentText())};
+    const ColumnRewrite::Check check = ColumnRewrite::check(request);
+    if (check == ColumnRewrite::Check::NoTarget) {
+        Messages::inform(QStringLiteral("请选择要批量改写列~"), kCaption, this);
+        ui->cbField->setFocus();
+        return;
+    }
+    const QString column = ColumnRewrite::targetColumn(request.target);
+    if (check == ColumnRewrite::Check::AskToEmpty
+        && !Messages::ask(ColumnRewrite::emptyQuestion(column), QStringLiteral("确认"), Messages::Icon::Question, this))
+        return;
+    int changed = 0;
+    try {
+        changed = ColumnRewrite(m_db).apply(request);
+    } catch (const DbError &e) {
+        m_db.close();
+        Messages::error(e.message(), QStringLiteral("错误"), this);
+        return;
+    }
+    _btRefreashClick();
+    ui->lbResult->setText(ColumnRewrite::resultText(changed, column));
+}
+
+void TfrmMutiPrint::btModifyHideClick()
+{
+    ui->panelModify->hide();
+}
+
+bool TfrmMutiPrint::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->panelModify && event->type() == QEvent::MouseButtonDblClick) {
+        btModifyHideClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- export and removal ---------------------------------------------------------
+
+void TfrmMutiPrint::btToExcelClick()
+{
+    QTableWidget *grid = ui->DBGrid1;
+    QStringList header;
+    // The key column stays out of the workbook.
+    for (int c = 1; c < grid->columnCount(); ++c)
+        header << grid->horizontalHeaderItem(c)->text();
+    const int rows = rowCount();
+    const ExportFlow::Result result =
+        ExportFlow::run(this, QStringLiteral("帐户信息导出结果"), [&](const QString &path, QString *error) {
+            XlsxWriter book(path);
+            bool ok = book.begin(QStringLiteral("Sheet1"), QStringLiteral("帐户信息导出结果")) && book.writeHeader(header);
+            for (int r = 0; ok && r < rows; ++r) {
+                QStringList fields;
+                for (int c = 1; c < grid->columnCount(); ++c) {
+                    const QTableWidgetItem *item = grid->item(r, c);
+                    fields << (item ? item->text() : QString());
+                }
+                ok = book.writeRow(fields);
+            }
+            ok = ok && book.commit();
+            if (!ok && error)
+                *error = book.errorString();
+            return ok;
+        });
+    if (result == ExportFlow::Result::Opened || result == ExportFlow::Result::SavedNotOpened)
+        Messages::inform(QStringLiteral("导出结束！共导出") + QString::number(rows) + QStringLiteral("条记录~"),
+                         QStringLiteral("导出"), this);
+}
+
+void TfrmMutiPrint::btDelSelectClick()
+{
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty()) {
+        Messages::inform(QStringLiteral("请先选中要删除的收件人！"), QStringLiteral("删除收件人确认"), this);
+        return;
+    }
+    if (!Messages::ask(QStringLiteral("真的要删除列表中的这些收件人吗？"), QStringLiteral("删除收件人确认"),
+                       Messages::Icon::Question, this))
+        return;
+    try {
+        ReceiverList(m_db).remove(rowIds(rows));
+    } catch (const DbError &e) {
+        m_db.close();
+        Messages::error(QStringLiteral("删除失败！") + e.message(), QStringLiteral("确认"), this);
+    }
+    _btRefreashClick();
+}
+
+void TfrmMutiPrint::btClearClick()
+{
+    if (!Messages::ask(QStringLiteral("提示：确认要删除当前列表所有收件人吗？"), QStringLiteral("确认"),
+                       Messages::Icon::Question, this))
+        return;
+    try {
+        ReceiverList(m_db).clear(groupText());
+    } catch (const DbError &e) {
+        m_db.close();
+        qWarning("batch list not cleared: %s", qUtf8Printable(e.message()));
+        Messages::error(QStringLiteral("清空失败！"), QStringLiteral("确认"), this);
+    }
+    AReloadListNames();
+    m_db.close();
+    showRows(RowSet());
+}
+
+// ---- printing --------------------------------------------------------------------
+
+BatchPrintOptions TfrmMutiPrint::printOptions() const
+{
+    BatchPrintOptions o;
+    o.money = ui->ckPrtMoney->isChecked();
+    o.amount = ui->ckPrtAmount->isChecked();
+    o.destSite = ui->ckPrtDestSite->isChecked();
+    o.weight = ui->ckPrtWeight->isChecked();
+    o.remark = ui->ckPrtRemark->isChecked();
+    return o;
+}
+
+void TfrmMutiPrint::btStartPrintClick()
+{
+    QList<int> rows;
+    for (int r = 0; r < rowCount(); ++r)
+        rows << r;
+    printRows(rows);
+}
+
+void TfrmMutiPrint::nPrintAllClick()
+{
+    btStartPrintClick();
+}
+
+void TfrmMutiPrint::nPrintSelectedClick()
+{
+    printRows(selectedRows());
+}
+
+void TfrmMutiPrint::printRows(const QList<int> &rows)
+{
+    if (m_printing)
+        return;
+    QPointer<TfmCheckKDD> entry = qobject_cast<TfmCheckKDD *>(m_main.entryWindow());
+    if (!entry) {
+        Messages::inform(QStringLiteral("没有填开单据，打印什么呢？"), kCaption, this);
+        return;
+    }
+    if (rows.isEmpty()) {
+        Messages::inform(QStringLiteral("请先选中要打印的收件人！"), kCaption, this);
+        return;
+    }
+    GridFieldIndexAdjust();
+    QList<Receiver> receivers;
+    receivers.reserve(rows.size());
+    for (int r : rows)
+        receivers.append(gridReceiver(r));
+
+    const WaybillDraft base = entry->draft();
+    const VisibleControls visible = entry->visibleControls();
+    ReceiverPages pages(base, visible, receivers, printOptions());
+    PrintEngine &engine = m_main.printEngine();
+    DraftPrintSource source(base, visible);
+    source.setRevealChooser([entry] {
+        if (entry)
+            entry->revealTemplateChooser();
+    });
+    const PrintJob::MessageSink toUser = jobMessagesToUser(this);
+    // A printer failure is told with the receiver it stopped at, below.
+    PrintJob job(engine.state(), m_db, engine.items(), engine.printerSetup(), source, [toUser](const JobMessage &m) {
+        if (!m.printerFailure)
+            toUser(m);
+    });
+    job.setDocumentName(QStringLiteral("砚舟快递单-批量打印"));
+
+    QProgressDialog progress(QStringLiteral("正在准备打印…"), QStringLiteral("取消打印"), 0, pages.count(), this);
+    progress.setWindowTitle(QStringLiteral("批量打印"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(300);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    BatchPrinter batch(job, source, engine.state());
+    batch.setProgress([&](int sent, int total) {
+        if (sent < total)
+            progress.setLabelText(QStringLiteral("正在打印第 %1 个收件人，共 %2 个…").arg(sent + 1).arg(total));
+        progress.setValue(sent);
+        return !progress.wasCanceled();
+    });
+
+    m_printing = true;
+    m_lastResult = batch.print(pages.count(), pages.pages());
+    m_printing = false;
+    progress.close();
+
+    if (m_lastResult.sent > 0 && entry)
+        showLastReceiver(entry, pages.page(m_lastResult.sent - 1));
+    const auto name = [&](int index) {
+        const Receiver &r = pages.receiver(index);
+        return r.name.isEmpty() ? r.contact : r.name;
+    };
+    switch (m_lastResult.outcome) {
+    case BatchResult::Outcome::Printed:
+        ui->lbPrintResult->setText(QStringLiteral("已送出 %1 个收件人的快递单（一个打印任务，%1 页）。").arg(m_lastResult.sent));
+        break;
+    case BatchResult::Outcome::Empty:
+    case BatchResult::Outcome::NotReady:
+        ui->lbPrintResult->setText(QStringLiteral("没有打印。"));
+        break;
+    case BatchResult::Outcome::Cancelled:
+    case BatchResult::Outcome::PrinterFailed: {
+        const QString text = batchOutcomeText(m_lastResult, name);
+        ui->lbPrintResult->setText(text);
+        Messages::warn(text, QStringLiteral("批量打印"), this);
+        break;
+    }
+    }
+}
+
+void TfrmMutiPrint::showLastReceiver(TfmCheckKDD *entry, const WaybillDraft &page)
+{
+    for (const QString &control : BatchFill::filledControls())
+        entry->setControlText(control, page.text(control));
+}
+
+// ---- the rest --------------------------------------------------------------------
+
+void TfrmMutiPrint::Label22Click()
+{
+    Desktop::openUrl(ConfigIni::makerHost(m_main.programFolder()) + QStringLiteral("/kdd/help/paperset.htm"));
+}
+
+QString TfrmMutiPrint::widthsFile() const
+{
+    return m_main.programFolder().configFile(QStringLiteral("Grid_MultiPrints.ini"));
+}
+
+void TfrmMutiPrint::GridColsWidthSet()
+{
+    const IniFile ini(widthsFile());
+    for (int i = 0; i < ui->DBGrid1->columnCount(); ++i) {
+        bool ok = false;
+        const int w = ini.readString(QStringLiteral("view"), QStringLiteral("row_%1.w").arg(i), QStringLiteral("40"))
+                          .toInt(&ok);
+        ui->DBGrid1->setColumnWidth(i, ok && w > 0 ? w : 40);
+    }
+}
+
+void TfrmMutiPrint::GridColsWidthSave()
+{
+    if (ui->DBGrid1->columnCount() == 0)
+        return;
+    QDir().mkpath(m_main.programFolder().configDir());
+    IniFile ini(widthsFile());
+    QList<QPair<QString, QString>> values;
+    for (int i = 0; i < ui->DBGrid1->columnCount(); ++i)
+        values.append({QStringLiteral("row_%1.w").arg(i), QString::number(ui->DBGrid1->columnWidth(i))});
+    if (!ini.writeValues(QStringLiteral("view"), values))
+        qWarning("column widths not saved: %s", qUtf8Printable(ini.path()));
+}
+
+void TfrmMutiPrint::closeEvent(QCloseEvent *event)
+{
+    flushPendingReceivers();
+    GridColsWidthSave();
+    m_db.close();
+    QWidget::closeEvent(event);
+}
+
+} // namespace kdd::ui

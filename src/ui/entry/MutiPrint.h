@@ -1,0 +1,117 @@
+#pragma once
+
+#include "batch/BatchFill.h"
+#include "batch/BatchPrinter.h"
+#include "batch/ReceiverList.h"
+#include "storage/Database.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <memory>
+
+class QMenu;
+
+namespace Ui {
+class TfrmMutiPrint;
+}
+
+namespace kdd::ui {
+
+class AppContext;
+class TfmCheckKDD;
+
+// The batch list window: lists of receivers (ReceiverList) built from the
+// address book, recognised addresses, spreadsheets or typing, and printed
+// as one job with one waybill per receiver; the sender, template and the
+// rest of each waybill come from the entry window. Created on first use as
+// a window of the frame, kept while hidden, closed with the main window.
+class TfrmMutiPrint : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmMutiPrint(AppContext &main);
+    ~TfrmMutiPrint() override;
+
+    // The kept window, created on the first call.
+    static TfrmMutiPrint *instance(AppContext &main);
+    // The entry window's "批量打印(&M)": show (not modal) and bring forward.
+    static TfrmMutiPrint *open(AppContext &main);
+
+    // ---- published operations
+    // Loads the grid for a group; the sort direction turns round.
+    void ALoadGridData(const QString &group);
+    void AReloadListNames();
+    void GridFieldIndexAdjust();
+    void GridColsWidthSet();
+    void GridColsWidthSave();
+
+    // ---- handlers, by control and event
+    void FormShow();
+    void _btRefreashClick();
+    void DBGrid1TitleClick(int column);
+    void _btSelectActionClick();
+    void btCancelClick();
+    void btFromExcelClick();
+    void btFromAddrClick();
+    void btFromStrClick();
+    void btFromWriteClick();
+    void BitBtn1Click();
+    void ckClearClick();
+    void btModifyClick();
+    void btModifyHideClick();
+    void btToExcelClick();
+    void btDelSelectClick();
+    void btClearClick();
+    void btStartPrintClick();
+    void nPrintSelectedClick();
+    void nPrintAllClick();
+    void Label22Click();
+
+    // ---- state, for callers and tests
+    QString groupText() const;
+    int rowCount() const;
+    // A cell of the grid by column name.
+    QString cell(int row, const QString &column) const;
+    QList<int> selectedRows() const;
+    void selectRows(const QList<int> &rows);
+    BatchPrintOptions printOptions() const;
+    QMenu *popupMenu() const { return m_popup; }
+    const ReceiverSort &sort() const { return m_sort; }
+    // The result of the last print run.
+    const BatchResult &lastResult() const { return m_lastResult; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Adds what the edit panel holds; kept until flushed while a chooser
+    // adds many at once.
+    void flushPendingReceivers();
+    void showRows(const RowSet &rows);
+    void gridCellChanged(int row, int column);
+    QList<int> rowIds(const QList<int> &rows) const;
+    Receiver gridReceiver(int row) const;
+    // Prints the grid rows as one job; stopUnlessReady: "连续批量打印所有".
+    void printRows(const QList<int> &rows);
+    void showLastReceiver(TfmCheckKDD *entry, const WaybillDraft &page);
+    void fillModifyLists();
+    QString widthsFile() const;
+
+    std::unique_ptr<Ui::TfrmMutiPrint> ui;
+    AppContext &m_main;
+    Database m_db;
+    QMenu *m_popup = nullptr;
+    ReceiverSort m_sort;
+    ReceiverColumns m_columns;
+    QList<Receiver> m_pending;   // added from the edit panel, not yet stored
+    bool m_collecting = false;   // a chooser is adding many receivers
+    bool m_filling = false;      // the grid is being filled, not edited
+    bool m_printing = false;
+    BatchResult m_lastResult;
+};
+
+} // namespace kdd::ui

@@ -1,0 +1,122 @@
+// A batch list printed through a real CUPS queue (cups-pdf, set up by the
+// cups_queue fixture): one job, one page per receiver.
+#include "TestSupport.h"
+#include "app/Application.h"
+#include "batch/BatchPrinter.h"
+#include "batch/StandaloneDraft.h"
+#include "printing/DraftPrintSource.h"
+#include "printing/ItemPrinter.h"
+#include "printing/PrintJob.h"
+#include "printing/PrintJobState.h"
+#include "printing/PrinterSetupHost.h"
+#include "printing/QPrinterDevice.h"
+#include "storage/Database.h"
+#include "templates/VisibleControls.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QThread>
+
+using namespace kdd;
+
+namespace {
+
+QString tool(const QString &program, const QStringList &args, int *exitCode = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    if (exitCode)
+        *exitCode = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// cups-pdf writes <HOME>/PDF/<title>…-job_<n>.pdf a moment after the job.
+QString waitForPdf(const QString &title)
+{
+    const QDir dir(QDir::homePath() + QStringLiteral("/PDF"));
+    QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        const QStringList found = dir.entryList({title + QStringLiteral("*-job_*.pdf")}, QDir::Files);
+        if (!found.isEmpty()) {
+            const QString path = dir.filePath(found.first());
+            int code = 1;
+            tool(QStringLiteral("pdfinfo"), {path}, &code);
+            if (code == 0)
+                return path;
+        }
+        QThread::msleep(250);
+    }
+    return {};
+}
+
+class Queues : public PrinterSetupHost
+{
+public:
+    QStringList installedPrinters() const override { return {QStringLiteral("KDDTEST")}; }
+    Outcome runPrinterSetup() override { return Outcome::Accepted; }
+};
+
+} // namespace
+
+class TestBatchSpooler : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ui::installFontSubstitutions(); }
+
+    void threeReceiversThroughTheQueue()
+    {
+        ui::QPrinterDevice device;
+        if (!device.printerNames().contains(QStringLiteral("KDDTEST")))
+            QFAIL("print queue KDDTEST missing: the cups_queue fixture (cups-queue.sh start) did not run");
+        QVERIFY(device.selectPrinter(QStringLiteral("KDDTEST")));
+        test::TempProgramFolder tmp;
+        Database db(tmp.folder(), "spool");
+        PartyRow sender;
+        sender.name = QStringLiteral("砚舟文具");
+        WaybillDraft base = StandaloneDraft::forTemplate(db, tmp.folder(), 1401, sender, QDate::currentDate());
+        const VisibleControls visible = VisibleControls::ofTemplate(db, tmp.folder(), 1401);
+        QList<Receiver> list;
+        for (const char *name : {"东方书店", "西湖书社", "南山文具"}) {
+            Receiver r;
+            r.name = QString::fromUtf8(name);
+            list << r;
+        }
+        ReceiverPages pages(base, visible, list, {});
+        QStringList messages;
+        PrintJobState state;
+        Queues queues;
+        ItemPrinter items(db, device, [&](const QString &t, const QString &) { messages << t; });
+        DraftPrintSource source(base, visible);
+        PrintJob job(state, db, items, queues, source, [&](const JobMessage &m) { messages << m.text; });
+        const QString title = QStringLiteral("kddbatch_%1").arg(QCoreApplication::applicationPid());
+        job.setDocumentName(title);
+        const BatchResult result = BatchPrinter(job, source, state).print(pages.count(), pages.pages());
+        QVERIFY2(result.printed(), qPrintable(messages.join('\n')));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+
+        const QString pdf = waitForPdf(title);
+        QVERIFY2(!pdf.isEmpty(), "no PDF from the queue");
+        const QString info = tool(QStringLiteral("pdfinfo"), {pdf});
+        QCOMPARE(QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt(), 3);
+        // The queue's PostScript path keeps no text encoding, so the pages
+        // are told apart by their glyphs: each holds its own receiver.
+        QStringList pagesText;
+        for (int p = 1; p <= 3; ++p)
+            pagesText << tool(QStringLiteral("pdftotext"),
+                              {"-f", QString::number(p), "-l", QString::number(p), pdf, "-"})
+                             .trimmed();
+        QVERIFY(!pagesText.at(0).isEmpty());
+        QVERIFY(pagesText.at(0) != pagesText.at(1) && pagesText.at(1) != pagesText.at(2));
+        QFile::remove(pdf);
+    }
+};
+
+QTEST_MAIN(TestBatchSpooler)
+#include "tst_batch_spooler.moc"

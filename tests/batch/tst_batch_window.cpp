@@ -1,0 +1,475 @@
+// The batch list and copies windows offscreen: loading and its order, the
+// ways receivers are added, clearing, the column rewrite, widths, and
+// batches printed from the entry window's waybill into PDF files.
+#include "AppFixture.h"
+#include "FakeContext.h"
+#include "MessageRecorder.h"
+#include "WidgetLookup.h"
+#include "addressbook/PersonManage.h"
+#include "batch/ReceiverList.h"
+#include "entry/CheckKDD.h"
+#include "entry/MultiPrintF.h"
+#include "entry/MutiPrint.h"
+#include "printing/PrintEngine.h"
+#include "recognition/MatchAddr.h"
+#include "storage/Database.h"
+#include "util/IniFile.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kdd;
+using namespace kdd::ui;
+using test::child;
+
+namespace {
+
+QString tool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pageCount(const QString &pdf)
+{
+    return QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+        .match(tool(QStringLiteral("pdfinfo"), {pdf}))
+        .captured(1)
+        .toInt();
+}
+
+// The text of a page. The PDF's fonts map some ideographs to their
+// look-alike radicals (舟 as ⾈); NFKC folds them back.
+QString pageText(const QString &pdf, int page)
+{
+    return tool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                              QString::number(page), pdf, QStringLiteral("-")})
+        .normalized(QString::NormalizationForm_KC);
+}
+
+void addReceivers(const ProgramFolder &folder, const QStringList &names, const QString &group)
+{
+    Database db(folder, "fill");
+    QList<Receiver> list;
+    for (const QString &n : names) {
+        Receiver r;
+        r.name = n;
+        r.contact = n + QStringLiteral("先生");
+        r.money = QStringLiteral("22");
+        r.goods = QStringLiteral("书籍");
+        r.amount = QStringLiteral("2");
+        r.group = group;
+        list << r;
+    }
+    ReceiverList(db).add(list);
+}
+
+QStringList column(TfrmMutiPrint &w, const QString &name)
+{
+    QStringList out;
+    for (int r = 0; r < w.rowCount(); ++r)
+        out << w.cell(r, name);
+    return out;
+}
+
+int rowsIn(const ProgramFolder &folder, const QString &where = QStringLiteral("1=1"))
+{
+    Database db(folder, "count");
+    return db.scalar(QStringLiteral("select count(*) from ReceiverList where ") + where).toInt();
+}
+
+// Prints through the context's engine into a PDF file.
+void printInto(AppContext &main, const QString &pdf)
+{
+    main.printEngine().printerSetup().setPrinterLister([] { return QStringList{QStringLiteral("PDF")}; });
+    main.printEngine().printerSetup().refreshPrinters();
+    main.printEngine().device().setOutputPdfFile(pdf);
+}
+
+} // namespace
+
+class TestBatchWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        Tfm_PersonManage::setRunner({});
+    }
+
+    // Showing loads twice (the unnamed list, then the group box's list), so
+    // the list first shows in descending order; every refresh turns it.
+    void showingLoadsTwiceDescendingFirst()
+    {
+        test::FakeContext ctx;
+        test::MessageRecorder messages;
+        addReceivers(ctx.programFolder(), {"甲", "乙", "丙"}, "网店");
+        TfrmMutiPrint *w = TfrmMutiPrint::open(ctx);
+        QCOMPARE(w->windowTitle(), QStringLiteral("砚舟软件-批量打印快递单-收件人"));
+        QCOMPARE(w->parentWidget(), ctx.frame());
+        QCOMPARE(w->groupText(), QStringLiteral("全部列表"));
+        QCOMPARE(column(*w, "全称"), (QStringList{"丙", "乙", "甲"}));
+        QCOMPARE(child<QLineEdit>(*w, "edtSelectCount")->text(), QStringLiteral("3"));
+        QVERIFY(child<QPushButton>(*w, "btStartPrint")->isEnabled());
+        child<QPushButton>(*w, "_btRefreash")->click();
+        QCOMPARE(column(*w, "全称"), (QStringList{"甲", "乙", "丙"}));
+        child<QPushButton>(*w, "_btRefreash")->click();
+        QCOMPARE(column(*w, "全称"), (QStringList{"丙", "乙", "甲"}));
+        // Kept while hidden; shown again it loads twice again.
+        w->close();
+        QCOMPARE(TfrmMutiPrint::open(ctx), w);
+        QCOMPARE(column(*w, "全称"), (QStringList{"丙", "乙", "甲"}));
+        // An empty list: nothing to print.
+        child<QComboBox>(*w, "cb_ListName")->setEditText("没有的组");
+        child<QPushButton>(*w, "_btRefreash")->click();
+        QCOMPARE(w->rowCount(), 0);
+        QVERIFY(!child<QPushButton>(*w, "btStartPrint")->isEnabled());
+        QVERIFY(messages.messages.isEmpty());
+        delete w;
+    }
+
+    // "添  加" stores the edit panel in the group box's list.
+    void addingFromTheEditPanel()
+    {
+        test::FakeContext ctx;
+        test::MessageRecorder messages;
+        TfrmMutiPrint *w = TfrmMutiPrint::open(ctx);
+        child<QComboBox>(*w, "cb_ListName")->setEditText(" 网店 ");
+        child<QLineEdit>(*w, "edtName")->setText(" O'Neil 书店 ");
+        child<QLineEdit>(*w, "edtHandset")->setText("139");
+        child<QLineEdit>(*w, "edtMoney")->setText("15");
+        child<QPushButton>(*w, "_btSelectAction")->click();
+        QCOMPARE(rowsIn(ctx.programFolder(), "批打分组='网店' and 全称='O''Neil 书店' and 费用='15'"), 1);
+        QCOMPARE(column(*w, "全称"), QStringList{"O'Neil 书店"});
+        QVERIFY(child<QComboBox>(*w, "cb_ListName")->findText("网店") >= 0);
+
+        child<QComboBox>(*w, "cb_ListName")->setEditText("全部列表");
+        child<QPushButton>(*w, "_btSelectAction")->click();
+        QCOMPARE(rowsIn(ctx.programFolder(), "批打分组=''"), 1);
+        QVERIFY(messages.messages.isEmpty());
+        delete w;
+    }
+
+    // The address book's batch mode: its two buttons add every listed or
+    // every selected receiver; they are stored together when it closes.
+    void fromTheAddressBook()
+    {
+        test::FakeContext ctx;
+        test::MessageRecorder messages;
+        {
+            Database db(ctx.programFolder(), "book");
+            db.execCommand("delete from ckPersonalInfoTable");
+            for (const char *n : {"东方书店", "西湖书社", "南山文具"})
+                db.execCommand("insert into ckPersonalInfoTable (全称,联系人,手机,国家,单位类型,排序) "
+                               "values (?,'张','139','中国','收件单位',0)",
+                               {QString::fromUtf8(n)});
+            db.execCommand("insert into ckPersonalInfoTable (全称,单位类型,排序) values ('寄件公司','发件单位',0)");
+        }
+        TfrmMutiPrint *w = TfrmMutiPrint::open(ctx);
+        child<QComboBox>(*w, "cb_ListName")->setEditText("网店");
+        int rowsWhileOpen = -1;
+        QString title, selectText;
+        bool multi = false, buttonsShown = false;
+        int listed = -1;
+        Tfm_PersonManage::setRunner([&](Tfm_PersonManage &book) {
+            title = book.windowTitle();
+            multi = book.multiSelectMode();
+            buttonsShown = !child<QPushButton>(book, "btSelectAndAddAll")->isHidden()
+                           && !child<QPushButton>(book, "btSelectMulti")->isHidden();
+            for (QAction *a : book.popupMenu()->actions())
+                if (a->objectName() == QLatin1String("n_select"))
+                    selectText = a->text();
+            listed = book.rowCount();
+            book.btSelectAndAddAllClick();
+            rowsWhileOpen = rowsIn(ctx.programFolder());
+            return int(QDialog::Accepted);
+        });
+        child<QPushButton>(*w, "btFromAddr")->click();
+        QCOMPARE(title, QStringLiteral("选择收件人"));
+        QVERIFY(multi && buttonsShown);
+        QCOMPARE(selectText, QStringLiteral("加入选中收件人到列表"));
+        QCOMPARE(listed, 3);   // receivers only
+        QCOMPARE(rowsWhileOpen, 0);
+        QCOMPARE(messages.last(), QStringLiteral("添加成功,本次共添加3个收件人！"));
+        QCOMPARE(rowsIn(ctx.programFolder(), "批打分组='网店' and 国家='中国' and 手机='139'"), 3);
+        QCOMPARE(w->rowCount(), 3);
+
+        // Two of them chosen by hand.
+        Tfm_PersonManage::setRunner([&](Tfm_PersonManage &book) {
+            auto *grid = child<QTableWidget>(book, "DBGrid1");
+            grid->clearSelection();
+            grid->selectRow(0);
+            grid->selectionModel()->select(grid->model()->index(2, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            book.btSelectMultiClick();
+            return int(QDialog::Accepted);
+        });
+        child<QPushButton>(*w, "btFromAddr")->click();
+        QCOMPARE(messages.last(), QStringLiteral("添加成功,本次共添加2个收件人！"));
+        QCOMPARE(rowsIn(ctx.programFolder()), 5);
+        delete w;
+    }
+
+    // The recognition window in batch mode: each paste adds a receiver;
+    // "2.0 粘贴不关闭" keeps the window open; opened from the entry window
+    // afterwards, "2.2 粘贴为发件人" is back.
+    void fromRecognition()
+    {
+        test::FakeContext ctx;
+        test::MessageRecorder messages;
+        TfrmMutiPrint *w = TfrmMutiPrint::open(ctx);
+        TfrmMatchAddr *rec = TfrmMatchAddr::instance(ctx);
+        rec->prepareForBatch(w);
+        rec->show();
+        QVERIFY(!child<QPushButton>(*rec, "btPasteSender")->isEnabled());
+        QVERIFY(!child<QPushButton>(*rec, "btPasteKeep")->isHidden());
+        const auto result = [&](RecognizedFieldId id, const QString &text) { rec->fieldBox(id)->setEditText(text); };
+        for (int i = 0; i < kRecognizedFieldCount; ++i)
+            rec->fieldBox(RecognizedFieldId(i))->setEditText(QString());
+        result(RecognizedFieldId::Contact, "张明华");
+        result(RecognizedFieldId::Mobile, "13912345678");
+        result(RecognizedFieldId::City, "杭州市");
+        result(RecognizedFieldId::Address, "文三路100号");
+        child<QPushButton>(*rec, "btPasteKeep")->click();
+        QVERIFY(rec->isVisible());
+        QCOMPARE(rowsIn(ctx.programFolder(), "联系人='张明华' and 电话='13912345678' and 手机='13912345678' "
+                                             "and 市='杭州市' and 目的站='杭州市'"),
+                 1);
+        result(RecognizedFieldId::Contact, "李小红");
+        child<QPushButton>(*rec, "btPasteReceiver")->click();
+        QVERIFY(!rec->isVisible());
+        QCOMPARE(rowsIn(ctx.programFolder()), 2);
+        QCOMPARE(w->rowCount(), 2);
+
+        rec->prepareForEntry();
+        QVERIFY(child<QPushButton>(*rec, "btPasteSender")->isEnabled());
+        QVERIFY(!rec->batchMode());
+        delete rec;
+        delete w;
+    }
+
+    // A typed row is stored with its first value, in the list shown.
+    void typedRow()
+    {
+        test::FakeContext ctx;
+        test::MessageRecorder messages;
+        TfrmMutiPrint *w = TfrmMutiPrint::open(ctx);
+        child<QComboBox>(*w, "cb_ListName")->setEditText("网店");
+        child<QPushButton>(*w, "_btRefreash")->click();
+        child<QPushButton>(*w, "btFromWrite")->click();
+        auto *grid = child<QTableWidget>(*w, "DBGrid1");
+        QCOMPARE(grid->rowCount(), 1);
+        const int nameColumn = grid->currentColumn();
+        QCOMPARE(grid->horizontalHeaderItem(nameColumn)->text(), QStringLiteral("全称"));
+        grid->item(0, nameColumn)->setText("手输书店");
+        QCOMPARE(rowsIn(ctx.programFolder(), "全称='手输书店' and 批打分组='网店'"), 1);
+        QVERIFY(!w->cell(0, "ID").isEmpty());
+        grid->item(0, nameColumn)->setText("手输书店二");
+        QCOMPARE(rowsIn(ctx.programFolder()), 1);
+        QCOMPARE(rowsIn(ctx.programFolder(), "全称='手输书店二'"), 1);
+        QVERIFY(messages.messages.isEmpty());
+        delete w;
+    }
+
+    // "清空组内收件人": a list clears itself; "全部列表" every list.
+    void clearing()
+    {
+        test::FakeContext ctx;
+        test::MessageRecorder messages;
+        addReceivers(ctx.programFolder(), {"甲", "乙"}, "网店");
+        addReceivers(ctx.programFolder(), {"丙"}, "批发");
+        addReceivers(ctx.programFolder(), {"丁"}, "");
+        TfrmMutiPrint *w = TfrmMutiPrint::open(ctx);
+        child<QComboBox>(*w, "cb_ListName")->setEditText("网店");
+        messages.answers << false;
+        child<QPushButton>(*w, "btClear")->click();
+        QCOMPARE(messages.last(), QStringLiteral("提示：确认要删除当前列表所有收件人吗？"));
+        QCOMPARE(rowsIn(ctx.programFolder()), 4);
+        child<QPushButton>(*w, "btClear")->click();
+        QCOMPARE(rowsIn(ctx.programFolder()), 2);
+        QCOMPARE(w->rowCount(), 0);
+        child<QComboBox>(*w, "cb_ListName")->setEditText("全部列表");
+        child<QPushButton>(*w, "btClear")->click();
+        QCOMPARE(rowsIn(ctx.programFolder()), 0);
+        QCOMPARE(child<QComboBox>(*w, "cb_ListName")->count(), 1);
+        delete w;
+    }
+
+    // Deleting asks first and removes only the selected receivers.
+    void deletingSelected()
+    {
+        test::FakeContext ctx;
+        test::MessageRecorder messages;
+        addReceivers(ctx.programFolder(), {"甲", "乙", "丙"}, "网店");
+        TfrmMutiPrint *w = TfrmMutiPrint::open(ctx);
+        child<QPushButton>(*w, "btDelSelect")->click();
+        QCOMPARE(rowsIn(ctx.programFolder()), 3);
+        w->selectRows({0, 2});   // 丙 and 甲: the list shows descending
+        child<QPushButton>(*w, "btDelSelect")->click();
+        QCOMPARE(messages.messages.last().caption, QStringLiteral("删除收件人确认"));
+        QCOMPARE(messages.last(), QStringLiteral("真的要删除列表中的这些收件人吗？"));
+        Database db(ctx.programFolder(), "left");
+        QCOMPARE(db.openQuery("select 全称 from ReceiverList").columnTexts(), QStringList{"乙"});
+        delete w;
+    }
+
+    // "批填列": three empty parts ask first; No changes nothing, Yes
+    // empties the column; no target asks for one.
+    void rewritingAColumn()
+    {
+        test::FakeContext ctx;
+        test::MessageRecorder messages;
+        addReceivers(ctx.programFolder(), {"甲", "乙", "丙"}, "网店");
+        TfrmMutiPrint *w = TfrmMutiPrint::open(ctx);
+        child<QPushButton>(*w, "BitBtn1")->click();
+        QVERIFY(!child<QWidget>(*w, "panelModify")->isHidden());
+        QCOMPARE(child<QComboBox>(*w, "cbField2")->currentText(), QStringLiteral("@件数"));
+        QCOMPARE(child<QComboBox>(*w, "cbField")->findText("@ID"), -1);
+        child<QPushButton>(*w, "btModify")->click();
+        QCOMPARE(messages.last(), QStringLiteral("请选择要批量改写列~"));
+
+        child<QComboBox>(*w, "cbField")->setEditText("@内件说明");
+        child<QCheckBox>(*w, "ckClear")->click();
+        QCOMPARE(child<QComboBox>(*w, "cbField1")->currentText(), QString());
+        messages.answers << false;
+        child<QPushButton>(*w, "btModify")->click();
+        QCOMPARE(messages.last(), QStringLiteral("你确信要置空所有的[内件说明]列吗？"));
+        QCOMPARE(rowsIn(ctx.programFolder(), "内件说明='书籍'"), 3);
+        child<QPushButton>(*w, "btModify")->click();
+        QCOMPARE(rowsIn(ctx.programFolder(), "内件说明=''"), 3);
+        QCOMPARE(child<QLabel>(*w, "lbResult")->text(), QStringLiteral("3条收件人的【内件说明】修改成功！"));
+
+        child<QComboBox>(*w, "cbField1")->setEditText("光盘数:");
+        child<QComboBox>(*w, "cbField2")->setEditText("@件数");
+        child<QComboBox>(*w, "cbField3")->setEditText("个");
+        child<QPushButton>(*w, "btModify")->click();
+        QCOMPARE(rowsIn(ctx.programFolder(), "内件说明='光盘数:2个'"), 3);
+        QCOMPARE(column(*w, "内件说明"), (QStringList{"光盘数:2个", "光盘数:2个", "光盘数:2个"}));
+        child<QPushButton>(*w, "btModifyHide")->click();
+        QVERIFY(child<QWidget>(*w, "panelModify")->isHidden());
+        delete w;
+    }
+
+    // Widths: 40 without a file; stored on closing and applied again.
+    void columnWidths()
+    {
+        test::FakeContext ctx;
+        test::MessageRecorder messages;
+        QFile::remove(ctx.programFolder().configFile("Grid_MultiPrints.ini"));
+        addReceivers(ctx.programFolder(), {"甲"}, "");
+        TfrmMutiPrint *w = TfrmMutiPrint::open(ctx);
+        auto *grid = child<QTableWidget>(*w, "DBGrid1");
+        QCOMPARE(grid->columnWidth(1), 40);
+        grid->setColumnWidth(1, 155);
+        w->close();
+        QCOMPARE(IniFile(ctx.programFolder().configFile("Grid_MultiPrints.ini")).readString("view", "row_1.w"),
+                 QStringLiteral("155"));
+        grid->setColumnWidth(1, 60);
+        TfrmMutiPrint::open(ctx);
+        QCOMPARE(grid->columnWidth(1), 155);
+        delete w;
+    }
+
+    // From the entry window: three receivers, one PDF document of three
+    // pages in the grid's order; "打印费用" unticked prints no fee; the
+    // entry window shows the last receiver afterwards.
+    void printingABatch()
+    {
+        test::AppFixture f(false, true);
+        TfmCheckKDD *entry = f.entry();
+        QVERIFY(entry);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("batch.pdf");
+        printInto(*f.main, pdf);
+        entry->setControlText("zdHKR", "砚舟文具");
+        entry->setControlText("edtMoney", "99");
+        addReceivers(f.tmp.folder(), {"东方书店", "西湖书社", "南山文具"}, "网店");
+
+        entry->findChild<QPushButton *>("btMultiPrintS")->click();
+        auto *w = f.main->findChild<TfrmMutiPrint *>();
+        QVERIFY(w && w->isVisible());
+        child<QCheckBox>(*w, "ckPrtMoney")->setChecked(false);
+        child<QPushButton>(*w, "btStartPrint")->click();
+        QVERIFY2(w->lastResult().printed(), qPrintable(f.messages.texts().join('\n')));
+        QCOMPARE(pageCount(pdf), 3);
+        const QStringList order = column(*w, "全称");
+        for (int p = 1; p <= 3; ++p) {
+            const QString text = pageText(pdf, p);
+            QVERIFY2(text.contains(order.at(p - 1)), qPrintable(text));
+            QVERIFY(text.contains(QStringLiteral("砚舟文具")));
+            QVERIFY(!text.contains(QStringLiteral("99")) && !text.contains(QStringLiteral("22")));
+        }
+        QCOMPARE(entry->controlText("zdSKR"), order.last());
+        QCOMPARE(entry->controlText("edtMoney"), QString());
+
+        // The pop-up's "批量打印选中": the selected rows only.
+        child<QCheckBox>(*w, "ckPrtMoney")->setChecked(true);
+        w->selectRows({1});
+        const QString selected = dir.filePath("selected.pdf");
+        f.main->printEngine().device().setOutputPdfFile(selected);
+        for (QAction *a : w->popupMenu()->actions())
+            if (a->objectName() == QLatin1String("n_PrintSelected"))
+                a->trigger();
+        QCOMPARE(pageCount(selected), 1);
+        QVERIFY(pageText(selected, 1).contains(order.at(1)));
+        QVERIFY(pageText(selected, 1).contains(QStringLiteral("22")));
+
+        // Closing the main window closes the kept batch window.
+        f.main->close();
+        QVERIFY(!w->isVisible());
+    }
+
+    // Without an entry window nothing prints and the user is told.
+    void printingNeedsTheEntryWindow()
+    {
+        test::FakeContext ctx;
+        test::MessageRecorder messages;
+        addReceivers(ctx.programFolder(), {"甲"}, "");
+        TfrmMutiPrint *w = TfrmMutiPrint::open(ctx);
+        child<QPushButton>(*w, "btStartPrint")->click();
+        QCOMPARE(messages.last(), QStringLiteral("没有填开单据，打印什么呢？"));
+        QCOMPARE(w->lastResult().sent, 0);
+        delete w;
+    }
+
+    // Copies: 0 asks for a number; N prints N pages in one document.
+    void copiesWindow()
+    {
+        test::AppFixture f(false, true);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("copies.pdf");
+        printInto(*f.main, pdf);
+        f.entry()->setControlText("zdHKR", "砚舟文具");
+        f.entry()->findChild<QPushButton *>("btMultiPrintF")->click();
+        auto *w = f.main->findChild<TfrmMutiPrintF *>();
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(w->windowTitle(), QStringLiteral("批量打印发件人"));
+        QCOMPARE(child<QSpinBox>(*w, "edtCount")->maximum(), 300);
+        QCOMPARE(w->count(), 1);
+        w->setCount(0);
+        child<QPushButton>(*w, "btStart")->click();
+        QCOMPARE(f.messages.last(), QStringLiteral("请输入要打印的份数！"));
+        QVERIFY(!QFile::exists(pdf));
+        w->setCount(3);
+        child<QPushButton>(*w, "btStart")->click();
+        QVERIFY(w->lastResult().printed());
+        QCOMPARE(pageCount(pdf), 3);
+        QVERIFY(pageText(pdf, 3).contains(QStringLiteral("砚舟文具")));
+    }
+};
+
+QTEST_MAIN(TestBatchWindow)
+#include "tst_batch_window.moc"
