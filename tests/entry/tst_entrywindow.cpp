@@ -2,6 +2,7 @@
 #include "app/MainMDI.h"
 #include "app/SidePanel.h"
 #include "entry/CheckKDD.h"
+#include "entry/MutiPrint.h"
 #include "entry/WaybillControls.h"
 #include "storage/Database.h"
 #include "util/IniFile.h"
@@ -285,7 +286,8 @@ private slots:
         f.messages.clear();
         f.entry->control("zdPJBH")->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
-        QTRY_VERIFY(!f.messages.messages.isEmpty());   // the batch button answered
+        // The batch button answered: the batch list window opened.
+        QTRY_VERIFY(f.main->findChild<TfrmMutiPrint *>() && f.main->findChild<TfrmMutiPrint *>()->isVisible());
         QVERIFY(!QApplication::activePopupWidget());
     }
 
