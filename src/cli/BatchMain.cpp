@@ -171,9 +171,9 @@ int main(int argc, char *argv[])
                                      QStringLiteral("NAME"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Write the job into a PDF file instead."),
                                  QStringLiteral("FILE"));
-    const QCommandLineOption folder(QStringLiteral("folder"),
-                                    QStringLiteral("Program folder holding Data/EPData.ini (default: the "
-                                                   "executable's folder)."),
+    const QCommandLineOption folder(QStringList{QStringLiteral("data-dir"), QStringLiteral("folder")},
+                                    QStringLiteral("Data folder holding Data/EPData.ini (default: the program's own "
+                                                   "folder when it holds one, else the user's data folder)."),
                                     QStringLiteral("DIR"));
     parser.addOptions({group, all, receiversFile, copies, templ, sender, noMoney, noAmount, noDest, noWeight,
                        noRemark, set, printer, pdf, folder});
@@ -203,8 +203,10 @@ int main(int argc, char *argv[])
         setTexts.append({pair.left(eq).trimmed(), pair.mid(eq + 1)});
     }
 
-    const kdd::ProgramFolder programFolder = parser.isSet(folder) ? kdd::ProgramFolder(QDir(parser.value(folder)).absolutePath())
-                                                                  : kdd::ProgramFolder::ofExecutable();
+    QString folderProblem;
+    const kdd::ProgramFolder programFolder = kdd::ProgramFolder::locateDataDir(parser.value(folder), &folderProblem);
+    if (programFolder.isNull())
+        return fail(DatabaseError, folderProblem);
     kdd::Database db(programFolder, QStringLiteral("batch-cli"));
     try {
         db.open();
@@ -366,6 +368,6 @@ int main(int argc, char *argv[])
         out << QStringLiteral("已打印 %1 张快递单到 %2").arg(result.sent).arg(outputName) << '\n';
         return Ok;
     } catch (const kdd::DbError &e) {
-        return fail(DatabaseError, QStringLiteral("无法读取数据库：") + e.message() + QStringLiteral("（use --folder DIR）"));
+        return fail(DatabaseError, QStringLiteral("无法读取数据库：") + e.message() + QStringLiteral("（use --data-dir DIR）"));
     }
 }

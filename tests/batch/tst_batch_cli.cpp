@@ -74,7 +74,7 @@ class TestBatchCli : public QObject
 
     QStringList withFolder(QStringList args) const
     {
-        return args << QStringLiteral("--folder") << m_tmp.path(QString());
+        return args << QStringLiteral("--data-dir") << m_tmp.path(QString());
     }
 
 private slots:
@@ -174,7 +174,7 @@ private slots:
         const Run r = run({"--help"});
         QCOMPARE(r.code, 0);
         for (const char *option : {"--group", "--all", "--receivers", "--template", "--sender", "--no-money",
-                                   "--copies", "--printer", "--pdf"})
+                                   "--copies", "--printer", "--pdf", "--data-dir"})
             QVERIFY2(r.out.contains(QLatin1String(option)), option);
     }
 };
