@@ -5,11 +5,13 @@
 #include "FakeContext.h"
 #include "MessageRecorder.h"
 #include "WidgetLookup.h"
+#include "../office/XlsxReadBack.h"
 #include "addressbook/PersonManage.h"
 #include "batch/ReceiverList.h"
 #include "entry/CheckKDD.h"
 #include "entry/MultiPrintF.h"
 #include "entry/MutiPrint.h"
+#include "office/ExportFlow.h"
 #include "printing/PrintEngine.h"
 #include "recognition/MatchAddr.h"
 #include "storage/Database.h"
@@ -360,6 +362,31 @@ private slots:
         QCOMPARE(column(*w, "内件说明"), (QStringList{"光盘数:2个", "光盘数:2个", "光盘数:2个"}));
         child<QPushButton>(*w, "btModifyHide")->click();
         QVERIFY(child<QWidget>(*w, "panelModify")->isHidden());
+        delete w;
+    }
+
+    // Export: every row, without the key column, then the count.
+    void exporting()
+    {
+        test::FakeContext ctx;
+        test::MessageRecorder messages;
+        addReceivers(ctx.programFolder(), {"甲", "O'Neil"}, "网店");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("list.xlsx");
+        ExportFlow::setSaveDialog([&](QWidget *, const QString &) { return path; });
+        ExportFlow::setOpener([](const QString &) { return true; });
+        TfrmMutiPrint *w = TfrmMutiPrint::open(ctx);
+        child<QPushButton>(*w, "btToExcel")->click();
+        ExportFlow::setSaveDialog({});
+        ExportFlow::setOpener({});
+        QCOMPARE(messages.last(), QStringLiteral("导出结束！共导出2条记录~"));
+        const test::XlsxContent x = test::readXlsx(path);
+        QVERIFY(x.ok);
+        QCOMPARE(x.rowCount, 3);
+        QCOMPARE(x.cell(0, 0).text, QStringLiteral("全称"));
+        QVERIFY(x.cell(0, 0).bold);
+        QCOMPARE(x.cell(1, 0).text, w->cell(0, "全称"));
+        QVERIFY(x.cell(1, 0).textFormat);
         delete w;
     }
 

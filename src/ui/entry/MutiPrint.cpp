@@ -102,6 +102,7 @@ TfrmMutiPrint::TfrmMutiPrint(AppContext &main)
     for (CloseUpComboBox *part : {ui->cbField1, ui->cbField2, ui->cbField3})
         connect(part, &CloseUpComboBox::closedUp, this, [this] { ui->ckClear->setChecked(false); });
     ui->panelModify->installEventFilter(this);
+    ui->cbField->lineEdit()->setPlaceholderText(QStringLiteral("要改写的列"));
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
     ui->btStartPrint->setEnabled(false);
