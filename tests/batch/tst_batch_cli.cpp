@@ -46,13 +46,11 @@ int pageCount(const QString &pdf)
     return QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
 }
 
-// The text of a page. The PDF's fonts map some ideographs to their
-// look-alike radicals (舟 as ⾈); NFKC folds them back.
 QString pageText(const QString &pdf, int page)
 {
-    return tool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                              QString::number(page), pdf, QStringLiteral("-")})
-        .normalized(QString::NormalizationForm_KC);
+    return tool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"),
+                                              QString::number(page), QStringLiteral("-l"), QString::number(page), pdf,
+                                              QStringLiteral("-")});
 }
 
 QByteArray fileHash(const QString &path)

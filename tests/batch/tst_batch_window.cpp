@@ -7,6 +7,7 @@
 #include "WidgetLookup.h"
 #include "../office/XlsxReadBack.h"
 #include "addressbook/PersonManage.h"
+#include "app/Application.h"
 #include "batch/ReceiverList.h"
 #include "entry/CheckKDD.h"
 #include "entry/MultiPrintF.h"
@@ -52,13 +53,11 @@ int pageCount(const QString &pdf)
         .toInt();
 }
 
-// The text of a page. The PDF's fonts map some ideographs to their
-// look-alike radicals (舟 as ⾈); NFKC folds them back.
 QString pageText(const QString &pdf, int page)
 {
-    return tool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                              QString::number(page), pdf, QStringLiteral("-")})
-        .normalized(QString::NormalizationForm_KC);
+    return tool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"),
+                                              QString::number(page), QStringLiteral("-l"), QString::number(page), pdf,
+                                              QStringLiteral("-")});
 }
 
 void addReceivers(const ProgramFolder &folder, const QStringList &names, const QString &group)
@@ -107,6 +106,9 @@ class TestBatchWindow : public QObject
     Q_OBJECT
 
 private slots:
+    // The program's faces: text copied out of its PDFs reads as printed.
+    void initTestCase() { installFontSubstitutions(); }
+
     void cleanup()
     {
         Tfm_PersonManage::setRunner({});
