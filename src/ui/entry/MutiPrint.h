@@ -95,7 +95,7 @@ private:
     void gridCellChanged(int row, int column);
     QList<int> rowIds(const QList<int> &rows) const;
     Receiver gridReceiver(int row) const;
-    // Prints the grid rows as one job; stopUnlessReady: "连续批量打印所有".
+    // Prints the grid rows as one job, one page per receiver.
     void printRows(const QList<int> &rows);
     void showLastReceiver(TfmCheckKDD *entry, const WaybillDraft &page);
     void fillModifyLists();
