@@ -9,6 +9,7 @@
 #include "office/SpreadsheetReader.h"
 #include "storage/Database.h"
 #include "storage/Settings.h"
+#include "util/LogFile.h"
 #include "util/ProgramFolder.h"
 
 #include <QCommandLineParser>
@@ -166,6 +167,8 @@ int main(int argc, char *argv[])
     const kdd::ProgramFolder programFolder = kdd::ProgramFolder::locateDataDir(parser.value(folder), &folderProblem);
     if (programFolder.isNull())
         return fail(Unreadable, folderProblem);
+    // A database failure leaves its line in the program folder's log.
+    const kdd::LogFile log(programFolder);
     try {
         kdd::Database db(programFolder, QStringLiteral("import-cli"));
         db.open();

@@ -5,6 +5,7 @@
 
 #include "recognition/ReplacementPairs.h"
 #include "storage/Database.h"
+#include "util/LogFile.h"
 #include "util/ProgramFolder.h"
 
 #include <QCommandLineParser>
@@ -13,6 +14,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -54,6 +56,7 @@ int main(int argc, char *argv[])
     }
 
     QList<kdd::ReplacementPair> replacements;
+    std::unique_ptr<kdd::LogFile> log;
     if (!parser.isSet(noReplacements)) {
         QString problem;
         const kdd::ProgramFolder programFolder = kdd::ProgramFolder::locateDataDir(parser.value(folder), &problem);
@@ -61,6 +64,8 @@ int main(int argc, char *argv[])
             err << problem << "\n";
             return 2;
         }
+        // A database failure leaves its line in the program folder's log.
+        log = std::make_unique<kdd::LogFile>(programFolder);
         try {
             kdd::Database db(programFolder, QStringLiteral("recognize-cli"));
             replacements = kdd::loadReplacementPairs(db);

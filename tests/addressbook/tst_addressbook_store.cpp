@@ -101,11 +101,12 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("order");
         QTest::addColumn<QString>("clause");
-        QTest::newRow("initial sort") << "排序,全称" << "DESC" << " order by 排序,全称 DESC";
+        // Text columns sort in the code page's (pinyin) order.
+        QTest::newRow("initial sort") << "排序,全称" << "DESC" << " order by 排序,全称 collate GBK DESC";
         QTest::newRow("any letter case of a column") << "id" << "asc" << " order by ID ASC";
-        QTest::newRow("blank sort") << "" << "" << " order by 全称 DESC";
-        QTest::newRow("unknown column dropped") << "全称; delete from DMTable" << "ASC" << " order by 全称 ASC";
-        QTest::newRow("direction is a word, nothing else") << "电话" << "ASC; drop table x" << " order by 电话 DESC";
+        QTest::newRow("blank sort") << "" << "" << " order by 全称 collate GBK DESC";
+        QTest::newRow("unknown column dropped") << "全称; delete from DMTable" << "ASC" << " order by 全称 collate GBK ASC";
+        QTest::newRow("direction is a word, nothing else") << "电话" << "ASC; drop table x" << " order by 电话 collate GBK DESC";
     }
     void orderClause()
     {
@@ -118,8 +119,9 @@ private slots:
     void initialSortIsAscendingUsageThenDescendingName()
     {
         m_db->execCommand(QStringLiteral("update ckPersonalInfoTable set 排序=1"));
+        // Names descending in the code page's pinyin order: wú, huá, bǎi, then Latin letters.
         QCOMPARE(names(book().listAll(AddressBook::InitialSortField, AddressBook::InitialSortOrder)),
-                 (QStringList{"百分比%商行", "无分组", "华南电子", "O'Brien Trading", "abc shop"}));
+                 (QStringList{"无分组", "华南电子", "百分比%商行", "O'Brien Trading", "abc shop"}));
         QCOMPARE(AddressBook::toggledOrder(QStringLiteral("asc")), QStringLiteral("DESC"));
         QCOMPARE(AddressBook::toggledOrder(QStringLiteral("DESC")), QStringLiteral("ASC"));
     }

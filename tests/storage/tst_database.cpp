@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace kdd;
 
 namespace {
@@ -161,6 +163,111 @@ private slots:
         Database db(tmp.folder(), "t");
         QVERIFY_THROWS_EXCEPTION(DbError, db.open());
         QCOMPARE(fileHash(path), before);
+    }
+
+    // Many-row writes go through one transaction: all or nothing, also
+    // when an exception leaves the block; a nested one is a savepoint.
+    void transactionsCommitRollBackAndNest()
+    {
+        test::TempProgramFolder tmp;
+        Database db(tmp.folder(), "t");
+        Database other(tmp.folder(), "other");
+        const auto count = [&] { return other.scalar("select count(*) from DMTable where DMname='t'").toInt(); };
+        const auto add = [&](const char *value) {
+            db.execCommand("insert into DMTable (CheckTypeID, DMname, DMvalue) values (0, 't', ?)", {QString::fromUtf8(value)});
+        };
+        {
+            Database::Transaction tx(db);
+            add("a");
+            add("b");
+            QCOMPARE(count(), 0);   // nothing is visible before the commit
+            tx.commit();
+        }
+        QCOMPARE(count(), 2);
+        try {
+            Database::Transaction tx(db);
+            add("c");
+            throw DbError("failed half-way");
+        } catch (const DbError &) {
+        }
+        QCOMPARE(count(), 2);
+        QCOMPARE(db.transactionDepth(), 0);
+        {
+            Database::Transaction outer(db);
+            add("d");
+            {
+                Database::Transaction inner(db);
+                add("e");
+                QCOMPARE(db.transactionDepth(), 2);
+            }   // rolled back: only "e" goes
+            {
+                Database::Transaction inner(db);
+                add("f");
+                inner.commit();
+            }
+            QCOMPARE(count(), 2);
+            outer.commit();
+        }
+        QCOMPARE(other.openQuery("select DMvalue from DMTable where DMname='t' order by DMvalue").columnTexts(),
+                 QStringList({"a", "b", "d", "f"}));
+        {
+            // Ending them out of order is refused and saves nothing.
+            Database::Transaction outer(db);
+            add("g");
+            Database::Transaction inner(db);
+            QVERIFY_THROWS_EXCEPTION(DbError, outer.commit());
+        }
+        QCOMPARE(count(), 4);
+        QCOMPARE(db.transactionDepth(), 0);
+        // A transaction whose connection was closed (after a failure) saves nothing.
+        {
+            Database::Transaction tx(db);
+            add("h");
+            db.close();
+            QVERIFY_THROWS_EXCEPTION(DbError, tx.commit());
+        }
+        QCOMPARE(count(), 4);
+    }
+
+    void insertRowGivesTheNewRowsId()
+    {
+        test::TempProgramFolder tmp;
+        Database db(tmp.folder(), "t");
+        const qint64 first = db.insertRow("insert into ckPersonalInfoTable (全称) values (?)", {"甲"});
+        const qint64 second = db.insertRow("insert into ckPersonalInfoTable (全称) values (?)", {"乙"});
+        QCOMPARE(second, first + 1);
+        QCOMPARE(db.scalar("select 全称 from ckPersonalInfoTable where ID=?", {first}).toString(), QStringLiteral("甲"));
+    }
+
+    // Chinese sorts as the Chinese code page does, which is pinyin order
+    // for common characters; Latin letters first, without regard to case.
+    void gbkCollationSortsInCodePageOrder_data()
+    {
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("couriers") << QStringList{"EMS", "申通", "顺丰", "圆通", "中通"};
+        QTest::newRow("cities") << QStringList{"北京", "广州", "杭州", "上海", "深圳"};
+        QTest::newRow("provinces") << QStringList{"安徽", "福建", "甘肃", "江苏", "浙江"};
+        QTest::newRow("surnames") << QStringList{"陈", "李", "王", "张", "赵"};
+        QTest::newRow("letters and digits") << QStringList{"1号店", "abc", "ABD", "Zoo", "阿里"};
+        QTest::newRow("prefixes") << QStringList{"", "北", "北京", "北京市"};
+        // Characters GBK lacks sort by their four-byte GB18030 codes.
+        QTest::newRow("outside GBK") << QStringList{"㐀", "𠀀", "𪚥", "北京"};
+    }
+    void gbkCollationSortsInCodePageOrder()
+    {
+        QFETCH(QStringList, sorted);
+        test::TempProgramFolder tmp;
+        Database db(tmp.folder(), "t");
+        QStringList shuffled = sorted;
+        std::reverse(shuffled.begin(), shuffled.end());
+        shuffled.move(0, shuffled.size() / 2);
+        for (const QString &v : shuffled)
+            db.execCommand("insert into DMTable (CheckTypeID, DMname, DMvalue) values (0, 'g', ?)", {v});
+        QCOMPARE(db.openQuery("select DMvalue from DMTable where DMname='g' order by DMvalue collate GBK").columnTexts(),
+                 sorted);
+        for (int i = 1; i < sorted.size(); ++i)
+            QVERIFY2(compareGbk(sorted.at(i - 1), sorted.at(i)) < 0, qPrintable(sorted.at(i)));
+        QCOMPARE(compareGbk("ems", "EMS"), 0);
     }
 
     void deliveredRowsArePresent()

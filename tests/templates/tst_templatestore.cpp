@@ -130,8 +130,9 @@ private slots:
                           QStringLiteral("停用隐藏"));
         test::putTemplate(b.db, 1404, QStringLiteral("快递单(中通)"), QStringLiteral("中通"));
         test::putTemplate(b.db, 300, QStringLiteral("汇票申请书(x)"), QStringLiteral("汇票"));
-        QCOMPARE(b.store.loadTypeNameList(kWaybillKind), QStringList({"中通", "申通", "顺丰"}));
-        QCOMPARE(b.store.designTypeNameList(), QStringList({"中通", "申通"}));
+        // In the code page's pinyin order: shēn, shùn, zhōng.
+        QCOMPARE(b.store.loadTypeNameList(kWaybillKind), QStringList({"申通", "顺丰", "中通"}));
+        QCOMPARE(b.store.designTypeNameList(), QStringList({"申通", "中通"}));
     }
 
     void nameDict()

@@ -41,12 +41,12 @@ QString AddressBook::orderClause(const QString &sortField, const QString &sortOr
 {
     QStringList columns;
     for (const QString &piece : sortField.split(QLatin1Char(','))) {
-        const QString real = m_db.realColumn(Table, piece.trimmed());
-        if (!real.isEmpty())
-            columns << real;
+        const QString term = m_db.sortTerm(Table, piece.trimmed());
+        if (!term.isEmpty())
+            columns << term;
     }
     if (columns.isEmpty())
-        columns << QStringLiteral("全称");
+        columns << gbkOrder(QStringLiteral("全称"));
     const QString order = sortOrder.trimmed().toUpper();
     const QString direction = order == QLatin1String("ASC") ? QStringLiteral("ASC") : QStringLiteral("DESC");
     return QStringLiteral(" order by ") + columns.join(QLatin1Char(',')) + QLatin1Char(' ') + direction;
@@ -100,7 +100,7 @@ QStringList AddressBook::groups()
 {
     QStringList out;
     for (const QString &g : m_db.openQuery(QStringLiteral("SELECT distinct ifnull(分组,'') FROM CKPersonalInfoTable "
-                                                           "order by 1 desc")).columnTexts())
+                                                           "order by 1 collate GBK desc")).columnTexts())
         if (!out.contains(g))
             out << g;
     return out;
@@ -113,12 +113,12 @@ QStringList AddressBook::groupsForEditor()
 
 QStringList AddressBook::countries()
 {
-    return m_db.openQuery(QStringLiteral("Select distinct 国家 from ckPersonalInfoTable order by 国家")).columnTexts();
+    return m_db.openQuery(QStringLiteral("Select distinct 国家 from ckPersonalInfoTable order by 国家 collate GBK")).columnTexts();
 }
 
 QStringList AddressBook::provinces()
 {
-    return m_db.openQuery(QStringLiteral("Select distinct 一级代码 from DMTable2 where 类型='省市' order by 一级代码")).columnTexts();
+    return m_db.openQuery(QStringLiteral("Select distinct 一级代码 from DMTable2 where 类型='省市' order by 一级代码 collate GBK")).columnTexts();
 }
 
 QStringList AddressBook::cities(const QString &province)
@@ -161,15 +161,20 @@ void AddressBook::raiseUsage(const QList<int> &ids)
 
 void AddressBook::setDefaultSender(int id)
 {
+    // Both or neither: a failure half-way would leave no default sender.
+    Database::Transaction transaction(m_db);
     m_db.execCommand(QStringLiteral("update ckpersonalInfoTable set 分组='' where 分组=?"), {DefaultSenderGroup});
     m_db.execCommand(QStringLiteral("update ckpersonalInfoTable set 分组=? where ID=?"), {DefaultSenderGroup, id});
+    transaction.commit();
 }
 
 int AddressBook::remove(const QList<int> &ids)
 {
+    Database::Transaction transaction(m_db);
     int n = 0;
     for (int id : ids)
         n += m_db.execCommand(QStringLiteral("delete from ckpersonalInfoTable where ID=?"), {id});
+    transaction.commit();
     return n;
 }
 
@@ -194,12 +199,16 @@ void AddressBook::update(const Party &p, const QString &where, const QVariantLis
 
 AddressBook::SaveResult AddressBook::save(const Party &p)
 {
+    // The look-up and the write it decides go together: another program
+    // saving the same party meanwhile cannot make it a duplicate.
+    Database::Transaction transaction(m_db);
     SaveResult result{SaveOutcome::Inserted};
     if (p.id >= 0) {
         if (!byId(p.id))
             return {SaveOutcome::IdGone, 0};
         result.outcome = SaveOutcome::UpdatedById;
         update(p, QStringLiteral("ID=?"), {p.id}, &result.rowsChanged);
+        transaction.commit();
         return result;
     }
     const QString key = QStringLiteral("全称=? and 联系人=? and 电话=?");
@@ -207,14 +216,16 @@ AddressBook::SaveResult AddressBook::save(const Party &p)
     if (!m_db.openQuery(QStringLiteral("select * from ckPersonalInfoTable where ") + key, keyParams).isEmpty()) {
         result.outcome = SaveOutcome::UpdatedByKey;
         update(p, key, keyParams, &result.rowsChanged);
+        transaction.commit();
         return result;
     }
-    result.rowsChanged = m_db.execCommand(
+    result.newId = int(m_db.insertRow(
         QStringLiteral("Insert into ckPersonalInfoTable (全称,省,市,镇区,地址,电话,手机,国家,联系人,邮编,助记码,单位类型,"
                        "分组,排序,扩展信息) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
         {p.name, p.province, p.city, p.town, p.address, p.phone, p.mobile, p.country, p.contact, p.postcode,
-         p.inputCode, p.type, p.group, p.order, p.remark});
-    result.newId = m_db.scalar(QStringLiteral("select last_insert_rowid()")).toInt();
+         p.inputCode, p.type, p.group, p.order, p.remark}));
+    result.rowsChanged = 1;
+    transaction.commit();
     return result;
 }
 

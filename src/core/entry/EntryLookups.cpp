@@ -33,7 +33,7 @@ EntryLookups::EntryLookups(Database &db)
 EntryLookups::PartyNames EntryLookups::partyNames(bool splitByType)
 {
     PartyNames names;
-    RowSet rows = m_db.openQuery(QStringLiteral("Select distinct 全称,单位类型 From CKPersonalInfoTable order by 全称"));
+    RowSet rows = m_db.openQuery(QStringLiteral("Select distinct 全称,单位类型 From CKPersonalInfoTable order by 全称 collate GBK"));
     for (; !rows.eof(); rows.next()) {
         const QString name = rows.text(QStringLiteral("全称"));
         const bool sender = rows.text(QStringLiteral("单位类型")) == QStringLiteral("发件单位");
@@ -49,7 +49,7 @@ QStringList EntryLookups::codeList(const QString &listName, int templateId)
 {
     return m_db.openQuery(
         QStringLiteral("Select distinct DMvalue From DMTable Where DMname=? and (CheckTypeID=0 or CheckTypeID=?) "
-                       "order by DMvalue"),
+                       "order by DMvalue collate GBK"),
         {listName, templateId}).columnTexts();
 }
 
@@ -61,7 +61,7 @@ QStringList EntryLookups::codeListAllTemplates(const QString &listName)
 QStringList EntryLookups::provinces()
 {
     return m_db.openQuery(
-        QStringLiteral("Select distinct 一级代码 from DMTable2 where 类型='省市' order by 一级代码")).columnTexts();
+        QStringLiteral("Select distinct 一级代码 from DMTable2 where 类型='省市' order by 一级代码 collate GBK")).columnTexts();
 }
 
 QStringList EntryLookups::citiesOf(const QString &province)

@@ -35,10 +35,11 @@ int WaybillStore::insert(const WaybillTexts &waybill)
         params << values.value(c);
         marks << QStringLiteral("?");
     }
-    m_db.execCommand(QStringLiteral("Insert Into dataKDDTable (") + columns.join(QLatin1Char(','))
-                         + QStringLiteral(") values(") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                     params);
-    return m_db.openQuery(QStringLiteral("select Max(流水号) as 流水号 from dataKDDTable")).integer(QStringLiteral("流水号"));
+    // The id comes from this connection: the largest 流水号 may already be
+    // another program's waybill saved at the same moment.
+    return int(m_db.insertRow(QStringLiteral("Insert Into dataKDDTable (") + columns.join(QLatin1Char(','))
+                                  + QStringLiteral(") values(") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                              params));
 }
 
 int WaybillStore::update(int recordId, const WaybillTexts &waybill)

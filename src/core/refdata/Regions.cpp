@@ -30,7 +30,7 @@ QStringList Regions::cities(const QString &province)
     // Only this family: the address replacement pairs share the table, and
     // one whose find text equalled a province would show as a city.
     return firstColumn(m_db.openQuery(QStringLiteral("Select distinct 二级代码 From DMTable2 where 类型=?"
-                                                     " and rtrim(ltrim(一级代码))=? order by 二级代码"),
+                                                     " and rtrim(ltrim(一级代码))=? order by 二级代码 collate GBK"),
                                       {Family, province.trimmed()}));
 }
 
@@ -52,11 +52,14 @@ bool Regions::hasCityTrimmed(const QString &province, const QString &city)
 
 Regions::AddResult Regions::addCity(const QString &province, const QString &city)
 {
+    Database::Transaction transaction(m_db);
     if (hasPair(province, city))
         return AddResult::AlreadyThere;
     m_db.execCommand(QStringLiteral("insert into DMTable2 (类型,一级代码,二级代码) values(?,?,?)"),
                      {Family, province, city});
-    return hasPair(province, city) ? AddResult::Added : AddResult::NotStored;
+    const bool stored = hasPair(province, city);
+    transaction.commit();
+    return stored ? AddResult::Added : AddResult::NotStored;
 }
 
 bool Regions::renameCity(const QString &province, const QString &oldCity, const QString &newCity)

@@ -1,9 +1,10 @@
 #include "Database.h"
 
+#include "DatabaseCheck.h"
+#include "util/Log.h"
 #include "util/ProgramFolder.h"
 
 #include <QAtomicInt>
-#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -25,6 +26,13 @@ QString uniqueConnectionName(const QString &base)
 QString queryError(const QSqlQuery &q, const QString &sql)
 {
     return q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']');
+}
+
+// SQLite's declared types with text affinity.
+bool isTextType(const QString &declared)
+{
+    const QString t = declared.toUpper();
+    return t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT"));
 }
 
 } // namespace
@@ -98,18 +106,8 @@ QString Database::packageConnectionStringFor(const QString &filePath)
 
 QString Database::checkFile(const QString &filePath)
 {
-    QFileInfo info(filePath);
-    if (!info.exists())
-        return QStringLiteral("找不到数据库文件：%1").arg(filePath);
-    if (!info.isFile() || !info.isReadable())
-        return QStringLiteral("无法读取数据库文件：%1").arg(filePath);
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("无法读取数据库文件：%1").arg(filePath);
-    const QByteArray head = file.read(16);
-    if (head != QByteArray("SQLite format 3\0", 16))
-        return QStringLiteral("数据库文件已损坏或不是本软件的数据库：%1").arg(filePath);
-    return {};
+    const DatabaseCheck check = DatabaseCheck::run(filePath);
+    return check.usable() ? QString() : check.message();
 }
 
 bool Database::isOpen() const
@@ -121,10 +119,18 @@ void Database::open()
 {
     if (isOpen())
         return;
+    // Only what stat tells: the file itself is opened by SQLite alone.
     if (m_mode != Mode::CreateIfMissing) {
-        const QString problem = checkFile(m_filePath);
-        if (!problem.isEmpty())
-            throw DbError(problem);
+        const QFileInfo info(m_filePath);
+        QString why;
+        if (!info.exists())
+            why = QStringLiteral("找不到数据库文件：%1").arg(m_filePath);
+        else if (!info.isFile() || !info.isReadable())
+            why = QStringLiteral("无法读取数据库文件：%1").arg(m_filePath);
+        if (!why.isEmpty()) {
+            qCWarning(lcDb).noquote() << "open failed:" << why;
+            throw DbError(why);
+        }
     }
     QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
         ? QSqlDatabase::database(m_connectionName, false)
@@ -139,17 +145,29 @@ void Database::open()
     db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(m_filePath).absoluteFilePath()).toString(QUrl::FullyEncoded)
                        + QStringLiteral("?mode=") + mode);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db.open())
-        throw DbError(QStringLiteral("无法打开数据库文件：%1（%2）").arg(m_filePath, db.lastError().text()));
-
-    QSqlQuery check(db);
-    if (!check.exec(QStringLiteral("PRAGMA schema_version"))) {
-        const QString why = check.lastError().text();
+    // Reading the schema is the first read: it shows a file that is not a
+    // database, is damaged or cannot be opened from its folder.
+    QString why;
+    if (!db.open()) {
+        why = db.lastError().text();
+    } else {
+        QSqlQuery check(db);
+        if (!check.exec(QStringLiteral("PRAGMA schema_version")))
+            why = check.lastError().text();
         check.finish();
+    }
+    if (!why.isEmpty()) {
         db.close();
+        qCWarning(lcDb).noquote() << "open failed:" << m_filePath << why;
+        // The main database's cause in the seller's words (read-only,
+        // damaged); a package file is only ever "not a package".
+        if (m_mode == Mode::ExistingFile) {
+            const DatabaseCheck found = DatabaseCheck::run(m_filePath);
+            if (!found.usable())
+                throw DbError(found.message() + QStringLiteral("（") + why + QStringLiteral("）"));
+        }
         throw DbError(QStringLiteral("数据库文件已损坏或不是本软件的数据库：%1（%2）").arg(m_filePath, why));
     }
-    check.finish();
     if (m_mode != Mode::ReadOnly) {
         QSqlQuery pragma(db);
         pragma.exec(m_mode == Mode::ExistingFile ? QStringLiteral("PRAGMA journal_mode=WAL")
@@ -160,10 +178,14 @@ void Database::open()
         db.close();
         throw DbError(QStringLiteral("无法在数据库连接上注册函数：%1").arg(m_filePath));
     }
+    ++m_session;
+    m_transactionDepth = 0;
 }
 
 void Database::close()
 {
+    // Closing ends any open transaction without committing it.
+    m_transactionDepth = 0;
     if (QSqlDatabase::contains(m_connectionName)) {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isOpen())
@@ -177,17 +199,32 @@ QSqlDatabase Database::connection()
     return QSqlDatabase::database(m_connectionName, false);
 }
 
-QSqlQuery Database::run(const QString &sql, const QVariantList &params)
+void Database::fail(const QSqlQuery &q, const QString &sql)
+{
+    // The statement's text holds placeholders only; bound values (names,
+    // addresses, telephones) never reach the log.
+    const QSqlError e = q.lastError();
+    qCWarning(lcDb).noquote() << "statement failed:" << e.databaseText() << "|" << e.driverText()
+                              << "| code" << e.nativeErrorCode() << "|" << sql;
+    throw DbError(queryError(q, sql));
+}
+
+QSqlQuery Database::run(const QString &sql, const QVariantList &params, bool forwardOnly)
 {
     QSqlQuery q(connection());
-    q.setForwardOnly(true);
+    q.setForwardOnly(forwardOnly);
     if (!q.prepare(sql))
-        throw DbError(queryError(q, sql));
+        fail(q, sql);
     for (const QVariant &p : params)
         q.addBindValue(p);
     if (!q.exec())
-        throw DbError(queryError(q, sql));
+        fail(q, sql);
     return q;
+}
+
+QSqlQuery Database::exec(const QString &sql, const QVariantList &params, bool forwardOnly)
+{
+    return run(sql, params, forwardOnly);
 }
 
 RowSet Database::openQuery(const QString &sql, const QVariantList &params)
@@ -206,7 +243,7 @@ RowSet Database::openQuery(const QString &sql, const QVariantList &params)
         rows.m_rows.append(std::move(row));
     }
     if (q.lastError().isValid())
-        throw DbError(queryError(q, sql));
+        fail(q, sql);
     return rows;
 }
 
@@ -214,6 +251,16 @@ int Database::execCommand(const QString &sql, const QVariantList &params)
 {
     QSqlQuery q = run(sql, params);
     return q.numRowsAffected();
+}
+
+qint64 Database::insertRow(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = run(sql, params);
+    // sqlite3_last_insert_rowid of this connection.
+    const QVariant id = q.lastInsertId();
+    if (!id.isValid())
+        throw DbError(QStringLiteral("no row inserted [") + sql + QLatin1Char(']'));
+    return id.toLongLong();
 }
 
 QVariant Database::scalar(const QString &sql, const QVariantList &params)
@@ -231,6 +278,17 @@ QStringList Database::columnsOf(const QString &table)
     return openQuery(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}).columnTexts();
 }
 
+QString Database::sortTerm(const QString &table, const QString &column)
+{
+    const RowSet rows = openQuery(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table});
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        const QString name = rows.at(r, 0).toString();
+        if (name.compare(column.trimmed(), Qt::CaseInsensitive) == 0)
+            return isTextType(rows.at(r, 1).toString()) ? gbkOrder(name) : name;
+    }
+    return {};
+}
+
 QString Database::realColumn(const QString &table, const QString &column)
 {
     const QStringList cols = columnsOf(table);
@@ -238,6 +296,66 @@ QString Database::realColumn(const QString &table, const QString &column)
         if (c.compare(column.trimmed(), Qt::CaseInsensitive) == 0)
             return c;
     return {};
+}
+
+// ---- transactions -----------------------------------------------------------
+
+void Database::control(const QString &sql)
+{
+    QSqlQuery q(connection());
+    if (!q.exec(sql))
+        fail(q, sql);
+}
+
+Database::Transaction::Transaction(Database &db)
+    : m_db(db)
+{
+    m_db.open();
+    m_level = m_db.m_transactionDepth + 1;
+    m_db.control(m_level == 1 ? QStringLiteral("BEGIN IMMEDIATE")
+                              : QStringLiteral("SAVEPOINT kdd_nested_%1").arg(m_level));
+    m_db.m_transactionDepth = m_level;
+    m_session = m_db.m_session;
+}
+
+Database::Transaction::~Transaction()
+{
+    if (!m_finished)
+        rollback();
+}
+
+void Database::Transaction::commit()
+{
+    if (m_finished)
+        throw DbError(QStringLiteral("transaction already ended"));
+    if (m_session != m_db.m_session || !m_db.isOpen()) {
+        m_finished = true;
+        throw DbError(QStringLiteral("connection closed before commit: nothing was saved"));
+    }
+    if (m_db.m_transactionDepth != m_level)
+        throw DbError(QStringLiteral("transaction committed while a nested one is still open"));
+    m_db.control(m_level == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE kdd_nested_%1").arg(m_level));
+    m_finished = true;
+    m_db.m_transactionDepth = m_level - 1;
+}
+
+void Database::Transaction::rollback() noexcept
+{
+    m_finished = true;
+    if (m_session != m_db.m_session || !m_db.isOpen() || m_db.m_transactionDepth < m_level)
+        return;
+    try {
+        if (m_level == 1) {
+            m_db.control(QStringLiteral("ROLLBACK"));
+        } else {
+            m_db.control(QStringLiteral("ROLLBACK TO kdd_nested_%1").arg(m_level));
+            m_db.control(QStringLiteral("RELEASE kdd_nested_%1").arg(m_level));
+        }
+    } catch (const DbError &) {
+        // Logged by control(). SQLite has ended the transaction itself when
+        // a rollback cannot run.
+    }
+    m_db.m_transactionDepth = m_level - 1;
 }
 
 } // namespace kdd

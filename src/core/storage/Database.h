@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -87,7 +88,8 @@ public:
     static QString packageConnectionStringFor(const QString &filePath);
 
     // Why the file cannot serve as a database ("" when it can): missing,
-    // unreadable, not a database. Checked without changing the file.
+    // unreadable, not a database, damaged. Read through SQLite only, so it
+    // may run while connections are open (see DatabaseCheck).
     static QString checkFile(const QString &filePath);
 
     const QString &filePath() const { return m_filePath; }
@@ -100,8 +102,46 @@ public:
     RowSet openQuery(const QString &sql, const QVariantList &params = {});
     // Returns the number of rows the statement changed.
     int execCommand(const QString &sql, const QVariantList &params = {});
+    // Runs an INSERT and returns the new row's rowid (the counter column),
+    // taken from this connection: another connection's insert at the same
+    // moment cannot change it.
+    qint64 insertRow(const QString &sql, const QVariantList &params = {});
     // The first field of the first row, or an invalid QVariant without rows.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
+    // Runs a statement and hands over the live query, for models that
+    // fetch rows as they are shown and for exports read once.
+    QSqlQuery exec(const QString &sql, const QVariantList &params, bool forwardOnly);
+
+    // All of a many-row write or none of it. Begins on construction,
+    // commit() makes it final, and the destructor rolls back whatever was
+    // not committed (an exception on the way leaves the file as it was).
+    // The outermost transaction takes the write lock at once (BEGIN
+    // IMMEDIATE), so two programs writing at the same moment wait for each
+    // other instead of failing half-way. A transaction begun while another
+    // is open on the same Database nests as a savepoint: rolling it back
+    // undoes its own statements only, and nothing is final until the
+    // outermost one commits. Transactions end in the reverse order they
+    // began; committing an outer one while an inner one is open throws.
+    class Transaction
+    {
+    public:
+        explicit Transaction(Database &db);
+        ~Transaction();
+        Transaction(const Transaction &) = delete;
+        Transaction &operator=(const Transaction &) = delete;
+
+        void commit();
+
+    private:
+        void rollback() noexcept;
+
+        Database &m_db;
+        int m_level;
+        quint64 m_session;
+        bool m_finished = false;
+    };
+    // How many transactions are open on this connection.
+    int transactionDepth() const { return m_transactionDepth; }
 
     // The real columns of a table, for checking names that come from outside
     // before they go into a statement.
@@ -109,19 +149,45 @@ public:
     // The column's real spelling when the table has it (any letter case),
     // otherwise a null string.
     QString realColumn(const QString &table, const QString &column);
+    // The real column as an ORDER BY term: text columns sort by the GBK
+    // collation (Chinese in pinyin order), others as they are. Null when
+    // the table has no such column.
+    QString sortTerm(const QString &table, const QString &column);
 
     // The Qt connection, for models that bind grids to queries.
     QSqlDatabase connection();
 
 private:
-    QSqlQuery run(const QString &sql, const QVariantList &params);
+    QSqlQuery run(const QString &sql, const QVariantList &params, bool forwardOnly = true);
+    // Runs a transaction control statement; throws DbError.
+    void control(const QString &sql);
+    [[noreturn]] void fail(const QSqlQuery &q, const QString &sql);
 
     QString m_filePath;
     QString m_connectionName;
     Mode m_mode;
+    int m_transactionDepth = 0;
+    // Counts connections opened, so a transaction outliving its connection
+    // (closed after a failure) leaves the next one alone.
+    quint64 m_session = 0;
 };
 
-// Registers val(), len() and cdate() on an open SQLite connection.
+// Sorts texts as the Chinese code page does: by their GB18030 (GBK) bytes,
+// which puts common Chinese characters in pinyin order and Latin letters
+// before them; ASCII letters compare without regard to case. Registered on
+// every connection; used in ORDER BY only, never in the schema, so other
+// SQLite programs can still read and write the file.
+inline const QString kGbkCollation = QStringLiteral("GBK");
+// column + " collate GBK".
+inline QString gbkOrder(const QString &column)
+{
+    return column + QStringLiteral(" collate ") + kGbkCollation;
+}
+
+// Registers val(), len(), cdate() and the GBK collation on an open SQLite
+// connection.
 bool registerSqlFunctions(QSqlDatabase &db);
+// Compares two texts as the GBK collation does (<0, 0, >0).
+int compareGbk(const QString &a, const QString &b);
 
 } // namespace kdd

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "util/IniFile.h"
+#include "util/Log.h"
 #include "util/ProgramFolder.h"
 
 namespace kdd {
@@ -11,17 +12,38 @@ Settings::Settings(Database &db, MissingReporter reportMissing)
 {
 }
 
+std::optional<QString> Settings::value(const QString &name)
+{
+    const RowSet rows = m_db.openQuery(
+        QStringLiteral("Select cvalue From configtable Where ltrim(rtrim(cname))=?"), {name});
+    if (rows.recordCount() > 0)
+        return rows.text(QStringLiteral("cvalue"));
+    return std::nullopt;
+}
+
+void Settings::setValue(const QString &name, const QString &value)
+{
+    // One transaction: two programs switching the same option at once
+    // cannot both find no row and insert two.
+    Database::Transaction transaction(m_db);
+    const int changed = m_db.execCommand(
+        QStringLiteral("update configtable set cvalue=? Where cname=?"), {value, name});
+    if (changed == 0)
+        m_db.execCommand(QStringLiteral("insert into configtable (cvalue,cname) values(?,?)"), {value, name});
+    transaction.commit();
+}
+
 QString Settings::getConfigByname(const QString &name)
 {
     try {
-        const RowSet rows = m_db.openQuery(
-            QStringLiteral("Select cvalue From configtable Where ltrim(rtrim(cname))=?"), {name});
-        if (rows.recordCount() > 0)
-            return rows.text(QStringLiteral("cvalue"));
+        const std::optional<QString> v = value(name);
+        if (v)
+            return *v;
         if (m_reportMissing)
             m_reportMissing(name);
         return {};
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcDb).noquote() << "setting not read, counts as empty:" << name << e.message();
         m_db.close();
         return {};
     }
@@ -30,12 +52,10 @@ QString Settings::getConfigByname(const QString &name)
 bool Settings::setConfigByname(const QString &name, const QString &value)
 {
     try {
-        const int changed = m_db.execCommand(
-            QStringLiteral("update configtable set cvalue=? Where cname=?"), {value, name});
-        if (changed == 0)
-            m_db.execCommand(QStringLiteral("insert into configtable (cvalue,cname) values(?,?)"), {value, name});
+        setValue(name, value);
         return true;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcDb).noquote() << "setting not written:" << name << e.message();
         m_db.close();
         return false;
     }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace kdd {
 
@@ -20,8 +21,11 @@ inline const QString SplitPartyLists = QStringLiteral("单位下拉框区分收�
 inline const QString DefaultPrinter = QStringLiteral("defaultprinter");
 } // namespace SettingName
 
-// The settings table: name and value pairs. Database errors are swallowed:
-// a failed read gives the empty text, a failed write changes nothing.
+// The settings table: name and value pairs. value() and setValue() throw
+// DbError like every store; getConfigByname and setConfigByname are the main
+// window's settings operations built on them, which pass a failure over (a
+// failed read gives the empty text, a failed write changes nothing) after
+// logging it and closing the connection.
 class Settings
 {
 public:
@@ -29,6 +33,11 @@ public:
     using MissingReporter = std::function<void(const QString &name)>;
 
     explicit Settings(Database &db, MissingReporter reportMissing = {});
+
+    // The stored value, nullopt without a row. Throws DbError.
+    std::optional<QString> value(const QString &name);
+    // Updates the row, or inserts it when the update changed none. Throws DbError.
+    void setValue(const QString &name, const QString &value);
 
     QString getConfigByname(const QString &name);
     // Updates the row, or inserts it when the update changed none. Returns

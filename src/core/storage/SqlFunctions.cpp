@@ -1,10 +1,14 @@
 // SQL functions the program's statements use that SQLite lacks: val() (the
 // leading number of a text), len() (length in characters) and cdate() (a
-// date text in any of the accepted short formats to ISO yyyy-MM-dd).
+// date text in any of the accepted short formats to ISO yyyy-MM-dd); and
+// the GBK collation that sorts Chinese lists as the Chinese code page does.
 #include "Database.h"
 
 #include <QDate>
 #include <QSqlDriver>
+#include <QStringEncoder>
+
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -75,7 +79,120 @@ void fnCDate(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_null(ctx);
 }
 
+// ---- GBK collation --------------------------------------------------------
+//
+// Each character sorts by its GB18030 byte sequence (a superset of GBK that
+// encodes every character), packed big-endian into the top of 32 bits: GB18030
+// is a prefix-free code, so comparing the packed keys character by character
+// gives the order of the encoded byte strings. ASCII letters are folded to
+// lower case first, as the text columns of the schema compare without regard
+// to case. The keys of the Basic Multilingual Plane are computed once.
+
+quint32 packedKey(const QByteArray &bytes)
+{
+    quint32 key = 0;
+    for (int i = 0; i < 4; ++i)
+        key = (key << 8) | (i < bytes.size() ? quint8(bytes.at(i)) : 0u);
+    return key;
+}
+
+const std::vector<quint32> &bmpKeys()
+{
+    static const std::vector<quint32> keys = [] {
+        std::vector<quint32> k(0x10000);
+        // One pass of the encoder over all of the plane (surrogates stand
+        // for themselves), then split the output at the code's lengths.
+        QString all;
+        all.reserve(0x10000);
+        for (char32_t c = 0; c < 0x10000; ++c)
+            all.append(QChar(c >= 0xD800 && c <= 0xDFFF ? char16_t(0xFFFD) : char16_t(c)));
+        QStringEncoder encode("GB18030");
+        const QByteArray bytes = encode.isValid() ? encode.encode(all) : QByteArray();
+        // Without the code page (a Qt built without ICU) code points order.
+        for (char32_t c = 0; c < 0x10000; ++c)
+            k[c] = c;
+        qsizetype pos = 0;
+        for (char32_t c = 0; c < 0x10000 && pos < bytes.size(); ++c) {
+            const quint8 lead = quint8(bytes.at(pos));
+            qsizetype len = 1;
+            if (lead >= 0x80 && pos + 1 < bytes.size())
+                len = quint8(bytes.at(pos + 1)) >= 0x30 && quint8(bytes.at(pos + 1)) <= 0x39 ? 4 : 2;
+            k[c] = packedKey(bytes.mid(pos, len));
+            pos += len;
+        }
+        for (char32_t c = 'A'; c <= 'Z'; ++c)
+            k[c] = k[c + ('a' - 'A')];
+        for (char32_t c = 0xD800; c <= 0xDFFF; ++c)   // lone surrogates sort last of the plane
+            k[c] = k[0xFFFD];
+        return k;
+    }();
+    return keys;
+}
+
+quint32 gbkKey(char32_t c)
+{
+    if (c < 0x10000)
+        return bmpKeys()[c];
+    QStringEncoder encode("GB18030");
+    if (!encode.isValid())
+        return c;
+    return packedKey(encode.encode(QString::fromUcs4(&c, 1)));
+}
+
+// Next code point of UTF-8 text; an invalid byte stands for itself.
+char32_t nextUtf8(const unsigned char *&p, const unsigned char *end)
+{
+    const unsigned char b = *p++;
+    if (b < 0x80)
+        return b;
+    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    if (extra == 0 || end - p < extra)
+        return 0xFFFD;
+    char32_t c = b & (0x3F >> extra);
+    for (int i = 0; i < extra; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0xFFFD;
+        c = (c << 6) | (p[i] & 0x3F);
+    }
+    p += extra;
+    return c;
+}
+
+int compareGbkUtf8(const unsigned char *a, int lenA, const unsigned char *b, int lenB)
+{
+    const unsigned char *endA = a + lenA;
+    const unsigned char *endB = b + lenB;
+    while (a < endA && b < endB) {
+        // Equal ASCII bytes need no lookup; the folded letters still do.
+        if (*a == *b && *a < 0x80) {
+            ++a;
+            ++b;
+            continue;
+        }
+        const quint32 ka = gbkKey(nextUtf8(a, endA));
+        const quint32 kb = gbkKey(nextUtf8(b, endB));
+        if (ka != kb)
+            return ka < kb ? -1 : 1;
+    }
+    if (a < endA)
+        return 1;
+    return b < endB ? -1 : 0;
+}
+
+int gbkCollation(void *, int lenA, const void *a, int lenB, const void *b)
+{
+    return compareGbkUtf8(static_cast<const unsigned char *>(a), lenA, static_cast<const unsigned char *>(b), lenB);
+}
+
 } // namespace
+
+int compareGbk(const QString &a, const QString &b)
+{
+    const QByteArray ua = a.toUtf8();
+    const QByteArray ub = b.toUtf8();
+    return compareGbkUtf8(reinterpret_cast<const unsigned char *>(ua.constData()), int(ua.size()),
+                          reinterpret_cast<const unsigned char *>(ub.constData()), int(ub.size()));
+}
 
 bool registerSqlFunctions(QSqlDatabase &db)
 {
@@ -88,7 +205,8 @@ bool registerSqlFunctions(QSqlDatabase &db)
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     return sqlite3_create_function(handle, "val", 1, flags, nullptr, fnVal, nullptr, nullptr) == SQLITE_OK
         && sqlite3_create_function(handle, "len", 1, flags, nullptr, fnLen, nullptr, nullptr) == SQLITE_OK
-        && sqlite3_create_function(handle, "cdate", 1, flags, nullptr, fnCDate, nullptr, nullptr) == SQLITE_OK;
+        && sqlite3_create_function(handle, "cdate", 1, flags, nullptr, fnCDate, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_create_collation_v2(handle, "GBK", SQLITE_UTF8, nullptr, gbkCollation, nullptr) == SQLITE_OK;
 }
 
 } // namespace kdd

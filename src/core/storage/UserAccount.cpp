@@ -41,9 +41,11 @@ UserAccount::LoginResult UserAccount::login(const QString &typedPassword, const 
     if (!PasswordHash::verify(typed, comparable))
         return LoginResult::WrongPassword;
 
+    Database::Transaction transaction(m_db);
     if (legacy && !comparable.isEmpty())
         m_db.execCommand(QStringLiteral("update UserTable set 密码=?"), {PasswordHash::make(comparable)});
     m_db.execCommand(QStringLiteral("update UserTable set 最近登录时间=?"), {timeText(now)});
+    transaction.commit();
     return LoginResult::Accepted;
 }
 

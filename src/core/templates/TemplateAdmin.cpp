@@ -2,12 +2,12 @@
 
 #include "BillKinds.h"
 #include "storage/Database.h"
+#include "util/Log.h"
 #include "util/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
 
 namespace kdd {
 
@@ -15,33 +15,15 @@ namespace {
 
 const QString kDefaultPicture = QStringLiteral("dhd_default.jpg");
 
-// Runs work inside one transaction: all of it or nothing reaches the file.
-template <typename Work>
-auto inTransaction(Database &db, Work work)
-{
-    QSqlDatabase conn = db.connection();
-    if (!conn.transaction())
-        throw DbError(QStringLiteral("transaction could not start"));
-    try {
-        auto result = work();
-        if (!conn.commit())
-            throw DbError(QStringLiteral("commit failed"));
-        return result;
-    } catch (...) {
-        conn.rollback();
-        throw;
-    }
-}
-
 } // namespace
 
 QVector<TemplateListRow> TemplateAdmin::list(bool visibleOnly)
 {
     const QString sql = visibleOnly
         ? QStringLiteral("SELECT CheckTypeID as 编号, TypeName as 单据种类, Visiable as 是否出现在列表中,isdefault as 默认"
-                         "  FROM CKTypeTable where visiable=? order by TypeName")
+                         "  FROM CKTypeTable where visiable=? order by TypeName collate GBK")
         : QStringLiteral("SELECT CheckTypeID as 编号, TypeName as 单据种类, Visiable as 是否出现在列表中,isdefault as 默认"
-                         " FROM CKTypeTable order by TypeName");
+                         " FROM CKTypeTable order by TypeName collate GBK");
     RowSet rows = m_db.openQuery(sql, visibleOnly ? QVariantList{Enabled} : QVariantList{});
     QVector<TemplateListRow> out;
     out.reserve(rows.recordCount());
@@ -53,24 +35,25 @@ QVector<TemplateListRow> TemplateAdmin::list(bool visibleOnly)
 
 void TemplateAdmin::setVisible(const QList<int> &ids, bool visible)
 {
+    Database::Transaction transaction(m_db);
     for (int id : ids)
         m_db.execCommand(QStringLiteral("update CkTypeTable set visiable=? where checktypeid=?"),
                          {visible ? Enabled : Hidden, id});
+    transaction.commit();
 }
 
 bool TemplateAdmin::setDefault(int id)
 {
     // Clearing every mark and setting the new one go together: a failure
     // or a template that has gone meanwhile leaves the old default.
-    return inTransaction(m_db, [&] {
-        m_db.execCommand(QStringLiteral("update cktypetable set IsDefault=0"));
-        const int changed = m_db.execCommand(
-            QStringLiteral("update cktypetable set IsDefault=?,visiable=? where checktypeid=?"),
-            {DefaultMark, Enabled, id});
-        if (changed < 1)
-            throw DbError(QStringLiteral("no template %1").arg(id));
-        return true;
-    });
+    Database::Transaction transaction(m_db);
+    m_db.execCommand(QStringLiteral("update cktypetable set IsDefault=0"));
+    const int changed = m_db.execCommand(
+        QStringLiteral("update cktypetable set IsDefault=?,visiable=? where checktypeid=?"), {DefaultMark, Enabled, id});
+    if (changed < 1)
+        throw DbError(QStringLiteral("no template %1").arg(id));   // the transaction rolls back
+    transaction.commit();
+    return true;
 }
 
 std::optional<TemplateDeletion> TemplateAdmin::deletionTarget(int id)
@@ -88,11 +71,10 @@ std::optional<TemplateDeletion> TemplateAdmin::deletionTarget(int id)
 
 void TemplateAdmin::deleteRows(int id)
 {
-    inTransaction(m_db, [&] {
-        m_db.execCommand(QStringLiteral("delete from ckcontrol where checktypeid=?"), {id});
-        m_db.execCommand(QStringLiteral("delete from ckTypeTable where checktypeid=?"), {id});
-        return true;
-    });
+    Database::Transaction transaction(m_db);
+    m_db.execCommand(QStringLiteral("delete from ckcontrol where checktypeid=?"), {id});
+    m_db.execCommand(QStringLiteral("delete from ckTypeTable where checktypeid=?"), {id});
+    transaction.commit();
 }
 
 QString TemplateAdmin::picturePath(const ProgramFolder &folder, const QString &imgFile)
@@ -131,8 +113,9 @@ TemplateFilesResult TemplateAdmin::deleteFiles(const ProgramFolder &folder, cons
         bool shared = true;
         try {
             shared = pictureInUse(target.imgFile);
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
             // Unknown: keep the picture.
+            qCWarning(lcDb).noquote() << "template picture kept, its use is unknown:" << e.message();
         }
         result.pictureShared = shared;
         if (!shared)

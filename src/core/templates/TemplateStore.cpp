@@ -153,14 +153,14 @@ QStringList TemplateStore::loadTypeNameList(const QString &kind)
 {
     return firstColumn(QStringLiteral("Select distinct TypeDescribe,checktypeid from CKTypeTable "
                                       "where Visiable='启用' and (TypeName like ? or TypeName like ?) "
-                                      "order by TypeDescribe"),
+                                      "order by TypeDescribe collate GBK"),
                        {kind + QStringLiteral("(%"), kind + QStringLiteral("（%")});
 }
 
 QStringList TemplateStore::designTypeNameList()
 {
     return firstColumn(QStringLiteral("Select distinct TypeDescribe,checktypeid from CKTypeTable "
-                                      "where Visiable='启用' and TypeName like '快递单(%' order by TypeDescribe"),
+                                      "where Visiable='启用' and TypeName like '快递单(%' order by TypeDescribe collate GBK"),
                        {});
 }
 

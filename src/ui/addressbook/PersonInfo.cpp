@@ -2,6 +2,7 @@
 
 #include "app/Messages.h"
 #include "ui_PersonInfo.h"
+#include "util/Log.h"
 #include "util/TextUtils.h"
 
 #include <QCheckBox>
@@ -42,7 +43,8 @@ void replaceList(QComboBox *combo, const std::function<QStringList()> &read)
     QStringList items;
     try {
         items = read();
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "replaceList:" << e.message();
         return;
     }
     if (items.isEmpty())
@@ -138,7 +140,8 @@ void Tfrm_PersonInfo::edtProvinceChange()
     ui->edtCity->clear();
     try {
         ui->edtCity->addItems(AddressBook(m_db).cities(ui->edtProvince->currentText()));
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "Tfrm_PersonInfo::edtProvinceChange:" << e.message();
         m_db.close();
     }
     ui->edtCity->setEditText(city);

@@ -10,6 +10,7 @@
 #include "office/ExportFlow.h"
 #include "ui_PersonManage.h"
 #include "util/IniFile.h"
+#include "util/Log.h"
 #include "util/TextUtils.h"
 
 #include <QAbstractButton>
@@ -300,7 +301,8 @@ void Tfm_PersonManage::btQurClick()
     AddressBook::Filter filter{keyword, group, typeFilter(), m_sortField, m_sortOrder};
     try {
         showRows(AddressBook(m_db).query(filter));
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "Tfm_PersonManage::btQurClick:" << e.message();
         m_db.close();
         showRows(RowSet());
     }
@@ -310,7 +312,8 @@ void Tfm_PersonManage::btSelAllClick()
 {
     try {
         showRows(AddressBook(m_db).listAll(m_sortField, m_sortOrder));
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "Tfm_PersonManage::btSelAllClick:" << e.message();
         m_db.close();
         showRows(RowSet());
     }
@@ -325,7 +328,8 @@ void Tfm_PersonManage::btRefreshGroupClick()
     QStringList groups;
     try {
         groups = AddressBook(m_db).groups();
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "Tfm_PersonManage::btRefreshGroupClick:" << e.message();
         m_db.close();
         return;
     }
@@ -492,7 +496,8 @@ void Tfm_PersonManage::DBGrid1DblClick()
     if (m_orderByUsage && id >= 0) {
         try {
             AddressBook(m_db).raiseUsage(id);
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            qCWarning(lcUi).noquote() << "Tfm_PersonManage::DBGrid1DblClick:" << e.message();
             m_db.close();
         }
     }
@@ -544,7 +549,8 @@ void Tfm_PersonManage::addRowsToBatch(const QList<int> &rows)
     if (m_orderByUsage && !ids.isEmpty()) {
         try {
             AddressBook(m_db).raiseUsage(ids);
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            qCWarning(lcUi).noquote() << "Tfm_PersonManage::btSelectMultiClick:" << e.message();
             m_db.close();
         }
     }
@@ -639,7 +645,8 @@ void Tfm_PersonManage::btDeleteClick()
         }
         try {
             AddressBook(m_db).remove(ids);
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            qCWarning(lcUi).noquote() << "Tfm_PersonManage::btDeleteClick:" << e.message();
             m_db.close();
         }
     }
@@ -654,7 +661,8 @@ void Tfm_PersonManage::btSetDefaultClick()
     }
     try {
         AddressBook(m_db).setDefaultSender(currentId());
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "Tfm_PersonManage::btSetDefaultClick:" << e.message();
         m_db.close();
         return;
     }

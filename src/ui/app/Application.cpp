@@ -4,8 +4,9 @@
 #include "entry/CheckKDD.h"
 #include "MainMDI.h"
 #include "Messages.h"
-#include "storage/Database.h"
+#include "storage/DatabaseCheck.h"
 #include "util/CharacterLocale.h"
+#include "util/LogFile.h"
 #include "util/ProgramFolder.h"
 #include "util/ProgramOptions.h"
 
@@ -51,6 +52,35 @@ bool installQtTranslations()
     return QCoreApplication::installTranslator(translator);
 }
 
+bool checkDatabaseAtStart(const QString &dataFile)
+{
+    const DatabaseCheck database = DatabaseCheck::run(dataFile);
+    if (database.problem == DatabaseCheck::Problem::None)
+        return true;
+    const QString text = database.message() + QStringLiteral("\n\n") + database.advice();
+    if (!database.usable()) {
+        Messages::error(text, QStringLiteral("错误"));
+        return false;
+    }
+    Messages::warn(text, QStringLiteral("提示"));
+    return true;
+}
+
+QWidget *createEntryWindow(AppContext &context)
+{
+    // The entry window reads templates, lists and parties as it opens: say
+    // why it cannot, rather than open nothing.
+    const DatabaseCheck database = DatabaseCheck::run(context.programFolder().dataFile());
+    if (!database.usable()) {
+        Messages::error(database.message() + QStringLiteral("\n\n") + database.advice(), QStringLiteral("错误"),
+                        context.frame());
+        return nullptr;
+    }
+    auto *entry = new TfmCheckKDD(context);
+    entry->FormCreate();
+    return entry;
+}
+
 int runApplication(int argc, char **argv)
 {
     // Options are read before Qt starts, so that --help works without a display.
@@ -80,20 +110,14 @@ int runApplication(int argc, char **argv)
         Messages::error(folderProblem, QStringLiteral("错误"));
         return 1;
     }
+    const LogFile log(folder);
 
-    // The program never creates its database: without it nothing can work.
-    const QString problem = Database::checkFile(folder.dataFile());
-    if (!problem.isEmpty()) {
-        Messages::error(problem + QStringLiteral("\n\n请确认软件目录完整，数据文件未被移动或删除。"),
-                        QStringLiteral("错误"));
+    // The program never creates its database: without one it can read
+    // nothing can work; a read-only one still shows and prints.
+    if (!checkDatabaseAtStart(folder.dataFile()))
         return 1;
-    }
 
-    Tfm_Main::setEntryWindowFactory([](AppContext &m) {
-        auto *entry = new TfmCheckKDD(m);
-        entry->FormCreate();
-        return entry;
-    });
+    Tfm_Main::setEntryWindowFactory(createEntryWindow);
     Tfm_Main main(folder, checkFolder);
     if (!main.FormCreate())
         return 0;

@@ -1,9 +1,24 @@
 #pragma once
 
+#include <QString>
+
+class QWidget;
+
 namespace kdd::ui {
+
+class AppContext;
 
 // Program start: fonts, program folder, database check, main window.
 int runApplication(int argc, char **argv);
+
+// Checks the database file before anything opens it and tells the seller
+// what is wrong: a file that cannot be read stops the program (false); a
+// read-only one is a warning, the program can still show and print.
+bool checkDatabaseAtStart(const QString &dataFile);
+
+// The entry window of the main window's "填写快递单": after checking that
+// the database can be read (otherwise a message and no window).
+QWidget *createEntryWindow(AppContext &context);
 
 // Chinese face names used by templates ("宋体", "黑体") mapped to the faces
 // installed here; called before any widget exists.

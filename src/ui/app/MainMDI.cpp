@@ -17,6 +17,7 @@
 #include "templates/CheckTypeMng.h"
 #include "templates/LockPrinter.h"
 #include "templates/PrintOffset.h"
+#include "util/Log.h"
 #include "util/TextUtils.h"
 #include "ui_LoginPanel.h"
 
@@ -212,7 +213,8 @@ bool Tfm_Main::FormCreate()
     }
     try {
         m_db.open();
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "Tfm_Main::FormCreate:" << e.message();
         m_db.close();
     }
     LoadSysParam();
@@ -369,7 +371,8 @@ QString Tfm_Main::getMoneyCodeByName(const QString &name)
 {
     try {
         return Currencies(m_db).codeByName(name);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "Tfm_Main::getMoneyCodeByName:" << e.message();
         m_db.close();
         return {};
     }
@@ -379,7 +382,8 @@ QString Tfm_Main::getMoneyNameByCode(const QString &code)
 {
     try {
         return Currencies(m_db).nameByCode(code);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "Tfm_Main::getMoneyNameByCode:" << e.message();
         m_db.close();
         return {};
     }

@@ -9,6 +9,7 @@
 #include "recognition/RemarkValues.h"
 #include "storage/Database.h"
 #include "ui_MatchAddr.h"
+#include "util/Log.h"
 #include "util/TextUtils.h"
 
 #include <QAbstractButton>
@@ -428,8 +429,9 @@ void TfrmMatchAddr::loadValueList(int tab, bool reload)
         list->clear();
         list->addItems(values);
         m_listLoaded[size_t(tab)] = true;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
         // A list that cannot be read stays as it was.
+        qCWarning(lcUi).noquote() << "TfrmMatchAddr::loadValueList:" << e.message();
     }
 }
 
@@ -467,8 +469,9 @@ void TfrmMatchAddr::btSaveRemarkClick()
         case RemarkValues::SaveResult::NotAdded:
             break;
         }
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
         // Nothing was added; the user may try again.
+        qCWarning(lcUi).noquote() << "TfrmMatchAddr::btSaveRemarkClick:" << e.message();
     }
 }
 

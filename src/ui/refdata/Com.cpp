@@ -2,6 +2,7 @@
 
 #include "app/Messages.h"
 #include "ui_Com.h"
+#include "util/Log.h"
 #include "util/TextUtils.h"
 
 #include <QLineEdit>
@@ -58,7 +59,8 @@ void TfrmCom::loadList()
         for (const Currency &c : m_listed)
             ui->cb_biz->addItem(c.name);
         ui->cb_biz->setCurrentIndex(-1);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "TfrmCom::loadList:" << e.message();
         m_db.close();
     }
 }
@@ -74,7 +76,8 @@ void TfrmCom::cb_bizChange()
     ui->ed_bz->setText(name);
     try {
         ui->ed_jm->setText(Currencies(m_db).codeByName(name));
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "TfrmCom::cb_bizChange:" << e.message();
         m_db.close();
         ui->ed_jm->clear();
     }
@@ -111,7 +114,8 @@ void TfrmCom::btAddClick()
         }
         Messages::inform(QStringLiteral("新币种添加成功！"), kDone, this);
         loadList();
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "TfrmCom::btAddClick:" << e.message();
         m_db.close();
     }
 }
@@ -132,7 +136,8 @@ void TfrmCom::btDeleteClick()
         ui->ed_bz->clear();
         ui->ed_jm->clear();
         loadList();
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "TfrmCom::btDeleteClick:" << e.message();
         m_db.close();
     }
 }
@@ -165,7 +170,8 @@ void TfrmCom::btModifyClick()
         if (index >= 0 && index < m_listed.size())
             m_listed[index].code = code;
         Messages::inform(QStringLiteral("币种") + quoted(name) + QStringLiteral("修改成功！"), kDone, this);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "TfrmCom::btModifyClick:" << e.message();
         m_db.close();
     }
 }
@@ -188,7 +194,8 @@ void TfrmCom::moveChosen(bool up)
         loadList();
         // Stay on the moved currency so it can be moved again.
         ui->cb_biz->setCurrentIndex(ui->cb_biz->findText(name));
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "TfrmCom::moveChosen:" << e.message();
         m_db.close();
     }
 }
@@ -212,7 +219,8 @@ void TfrmCom::btResetClick()
         }
         Messages::inform(QStringLiteral("顺序重置成功！"), kDone, this);
         loadList();
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "TfrmCom::btResetClick:" << e.message();
         m_db.close();
     }
 }

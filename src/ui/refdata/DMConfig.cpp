@@ -3,6 +3,7 @@
 #include "app/Messages.h"
 #include "refdata/CodeLists.h"
 #include "ui_DMConfig.h"
+#include "util/Log.h"
 #include "util/TextUtils.h"
 
 #include <QCheckBox>
@@ -82,7 +83,8 @@ void Tfm_DMConfig::FormShow()
                 shown = t.name;
         }
         templateChanged(shown);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "Tfm_DMConfig::FormShow:" << e.message();
         m_db.close();
     }
 }
@@ -117,7 +119,8 @@ void Tfm_DMConfig::templateChanged(const QString &text)
         if (ui->Co_DMMC->count() > 0)
             ui->Co_DMMC->setCurrentIndex(0);
         loadValues();
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "Tfm_DMConfig::templateChanged:" << e.message();
         m_db.close();
     }
 }
@@ -128,7 +131,8 @@ void Tfm_DMConfig::loadValues()
         const QStringList values = CodeLists(m_db).values(m_templateId, listName());
         ui->ValueList->clear();
         ui->ValueList->addItems(values);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "Tfm_DMConfig::loadValues:" << e.message();
         m_db.close();
     }
 }
@@ -235,7 +239,8 @@ void Tfm_DMConfig::btAddClick()
             ui->Editvalue->clear();
             return;
         }
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "Tfm_DMConfig::btAddClick:" << e.message();
         m_db.close();
     }
 }
@@ -274,7 +279,8 @@ void Tfm_DMConfig::btModifyClick()
                              QStringLiteral("提示"), this);
         }
         loadValues();
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "Tfm_DMConfig::btModifyClick:" << e.message();
         m_db.close();
     }
 }
@@ -303,7 +309,8 @@ void Tfm_DMConfig::btDeleteClick()
         Messages::inform(quoted(name) + QStringLiteral("代码删除成功！"), QStringLiteral("提示"), this);
         ui->Editvalue->clear();
         loadValues();
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "Tfm_DMConfig::btDeleteClick:" << e.message();
         m_db.close();
     }
 }

@@ -3,6 +3,7 @@
 #include "app/Messages.h"
 #include "refdata/Regions.h"
 #include "ui_SsSet.h"
+#include "util/Log.h"
 #include "util/TextUtils.h"
 
 #include <QLineEdit>
@@ -76,7 +77,8 @@ void TfrmSsSet::loadProvinces()
         if (!provinces.isEmpty())
             ui->CoS->setCurrentIndex(0);
         loadCities(ui->CoS->currentText());
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "TfrmSsSet::loadProvinces:" << e.message();
         m_db.close();
     }
 }
@@ -88,7 +90,8 @@ void TfrmSsSet::loadCities(const QString &province)
         ui->lstS->clear();
         for (const QString &city : cities)
             ui->lstS->addItem(QLatin1Char(' ') + city);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "TfrmSsSet::loadCities:" << e.message();
         m_db.close();
     }
 }
@@ -187,7 +190,8 @@ void TfrmSsSet::btOkClick()
                 break;
             }
         }
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "TfrmSsSet::btOkClick:" << e.message();
         m_db.close();
     }
     showInputPanel(false);
@@ -205,7 +209,8 @@ void TfrmSsSet::btDeleteClick()
         } else {
             Messages::inform(QStringLiteral("删除失败！"), QStringLiteral("提示"), this);
         }
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "TfrmSsSet::btDeleteClick:" << e.message();
         m_db.close();
     }
 }

@@ -8,6 +8,7 @@
 #include "templates/BillKinds.h"
 #include "templates/TemplateAdmin.h"
 #include "ui_CheckTypeMng.h"
+#include "util/Log.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -185,8 +186,9 @@ void TfrmCheckTypeMng::btSetToDefaultClick()
     }
     try {
         TemplateAdmin(m_db).setDefault(id);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
         // Swallowed: the list below shows what the database holds.
+        qCWarning(lcUi).noquote() << "TfrmCheckTypeMng::btSetToDefaultClick:" << e.message();
         m_db.close();
         return;
     }

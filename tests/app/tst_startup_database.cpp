@@ -1,0 +1,91 @@
+// The program's start with a database it cannot use or write: a message
+// naming the file and the cause, and "填写快递单" never opening nothing.
+#include "MessageRecorder.h"
+#include "TestSupport.h"
+#include "app/Application.h"
+#include "app/MainMDI.h"
+#include "app/SidePanel.h"
+#include "entry/CheckKDD.h"
+#include "storage/Database.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace kdd;
+using namespace kdd::ui;
+
+class TestStartupDatabase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        Tfm_Main::setPrinterLister([] { return QStringList(); });
+        SidePanel::setInternetCheck([] { return false; });
+        Tfm_Main::setEntryWindowFactory(createEntryWindow);
+    }
+
+    void wholeDatabaseStartsWithoutMessage()
+    {
+        test::TempProgramFolder tmp;
+        test::MessageRecorder messages;
+        QVERIFY(checkDatabaseAtStart(tmp.folder().dataFile()));
+        QCOMPARE(messages.texts(), QStringList());
+    }
+
+    void unusableDatabaseStopsTheStartWithItsName_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("missing") << QByteArray() << QStringLiteral("找不到数据库文件");
+        QTest::newRow("damaged") << QByteArray(8192, 'x') << QStringLiteral("已损坏");
+    }
+    void unusableDatabaseStopsTheStartWithItsName()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, cause);
+        test::TempProgramFolder tmp;
+        const QString file = tmp.folder().dataFile();
+        QFile f(file);
+        QVERIFY(content.isEmpty() ? f.remove() : f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        f.close();
+        test::MessageRecorder messages;
+        QVERIFY(!checkDatabaseAtStart(file));
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(messages.messages.first().caption, QStringLiteral("错误"));
+        QVERIFY(messages.last().contains(file));
+        QVERIFY2(messages.last().contains(cause), qPrintable(messages.last()));
+    }
+
+    // A file damaged while the program runs: the entry window says so
+    // instead of not opening.
+    void entryWindowOnDamagedDatabaseSaysWhy()
+    {
+        test::TempProgramFolder tmp;
+        test::MessageRecorder messages;
+        {
+            Database db(tmp.folder(), "setup");
+            db.execCommand("update configtable set cvalue='no' where cname='启用默认寄件人'");
+        }
+        Tfm_Main main(tmp.folder(), false);
+        main.FormCreate();
+        QVERIFY(main.m_new_kddClick());
+        QVERIFY(qobject_cast<TfmCheckKDD *>(main.entryWindow()));
+        main.closeAllDocuments();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!main.entryWindow());
+        messages.clear();
+
+        QVERIFY(QFile::resize(tmp.folder().dataFile(), 40 * 1024));
+        QVERIFY(!main.m_new_kddClick());
+        QVERIFY(!main.entryWindow());
+        QCOMPARE(messages.messages.size(), 1);
+        QVERIFY(messages.last().contains(tmp.folder().dataFile()));
+        QVERIFY(messages.last().contains(QStringLiteral("已损坏")));
+    }
+};
+
+QTEST_MAIN(TestStartupDatabase)
+#include "tst_startup_database.moc"
