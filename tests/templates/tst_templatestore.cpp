@@ -4,7 +4,9 @@
 #include "templates/LayoutIni.h"
 #include "templates/TemplateStore.h"
 #include "util/IniFile.h"
+#include "util/TextUtils.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace kdd;
@@ -178,6 +180,42 @@ private slots:
         QCOMPARE(p.visible, visible);
         QCOMPARE(p.valid, valid);
         QCOMPARE(placementErrorMessage(QStringLiteral("zdHKR")), QStringLiteral("控件位置初始化错误！zdHKR"));
+    }
+
+    // A layout file that would leave the entry window without input boxes
+    // is reported with its name; one never written is not.
+    void layoutFileCheck_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("problem");
+        QTest::newRow("laid out") << QByteArray("[view]\nzdHKR.x=1\n") << int(LayoutFileCheck::Problem::None);
+        QTest::newRow("options only") << QByteArray("[config]\r\nWantPrintRQ=1\r\n") << int(LayoutFileCheck::Problem::None);
+        QTest::newRow("GBK") << toGbk("; 旧版\n[view]\nzdHKR.v=1\n") << int(LayoutFileCheck::Problem::None);
+        QTest::newRow("missing") << QByteArray() << int(LayoutFileCheck::Problem::NotLaidOut);
+        QTest::newRow("empty") << QByteArray(" \r\n") << int(LayoutFileCheck::Problem::NotLaidOut);
+        QTest::newRow("binary") << QByteArray("PK\x03\x04\x00\x01[view]\nzdHKR.x=1\n", 23)
+                                << int(LayoutFileCheck::Problem::Damaged);
+        QTest::newRow("text, no sections") << QByteArray("zdHKR.x=1\nzdHKR.v=1\n") << int(LayoutFileCheck::Problem::Damaged);
+        QTest::newRow("foreign sections") << QByteArray("[Desktop Entry]\nName=x\n") << int(LayoutFileCheck::Problem::Damaged);
+        QTest::newRow("sections without keys") << QByteArray("[view]\n[config]\n") << int(LayoutFileCheck::Problem::Damaged);
+    }
+    void layoutFileCheck()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, problem);
+        test::TempProgramFolder tmp;
+        const QString path = tmp.path("config/kdd9.ini");
+        if (!bytes.isNull()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        const LayoutFileCheck check = checkLayoutFile(path);
+        QCOMPARE(int(check.problem), problem);
+        if (problem == int(LayoutFileCheck::Problem::Damaged))
+            QVERIFY(check.message().contains(path) && check.message().contains(QStringLiteral("已损坏")));
+        else
+            QCOMPARE(check.message(), QString());
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,6 +83,70 @@ private slots:
         QVERIFY(ini.writeString("config", "ckPrintSign", "1"));
         QCOMPARE(QString::fromUtf8(readBytes(path)),
                  QStringLiteral("[config]\r\ncbJEDXFormat=打印大写金额\r\nckPrintSign=1\r\n"));
+    }
+
+    // Files older installations wrote in GBK are read as GBK, also when
+    // their bytes happen to be valid UTF-8 ("小" is D0 A1, the Cyrillic
+    // "С" in UTF-8); the program's own UTF-8 files stay UTF-8.
+    void encodingIsRecognised_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("gbk");
+        const auto gbk = [](const char *v) { return toGbk("[config]\nk=" + QString::fromUtf8(v) + "\n"); };
+        const auto utf8 = [](const char *v) { return ("[config]\nk=" + QString::fromUtf8(v) + "\n").toUtf8(); };
+        QTest::newRow("GBK, not UTF-8") << gbk("打印大写金额") << "打印大写金额" << true;
+        QTest::newRow("GBK that is valid UTF-8") << gbk("小") << "小" << true;
+        QTest::newRow("GBK that is valid UTF-8, twice") << gbk("小小") << "小小" << true;
+        QTest::newRow("UTF-8 Chinese") << utf8("小") << "小" << false;
+        QTest::newRow("UTF-8 punctuation") << utf8("“东”、《西》…×2·①") << "“东”、《西》…×2·①" << false;
+        QTest::newRow("ASCII") << utf8("http://x/?a=1") << "http://x/?a=1" << false;
+        QTest::newRow("UTF-8 with byte order mark") << QByteArray("\xEF\xBB\xBF") + utf8("Сергей") << "Сергей" << false;
+        QTest::newRow("UTF-8 that GBK cannot read better") << utf8("€5") << "€5" << false;
+    }
+    void encodingIsRecognised()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, value);
+        QFETCH(bool, gbk);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("e.ini");
+        writeBytes(path, bytes);
+        IniFile ini(path);
+        QCOMPARE(ini.readString("config", "k"), value);
+        QCOMPARE(ini.wasGbk(), gbk);
+    }
+
+    // Two programs writing the same file at once: every key of both stays.
+    void concurrentWritersKeepEveryKey()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("config/kdd1401.ini");
+        QVERIFY(IniFile(path).writeString("config", "WantPrintRQ", "1"));
+        constexpr int kKeys = 150;
+        QProcess first, second;
+        first.start(KDD_INI_WRITER, {path, "first", QString::number(kKeys)});
+        second.start(KDD_INI_WRITER, {path, "second", QString::number(kKeys)});
+        QVERIFY(first.waitForFinished(60000) && second.waitForFinished(60000));
+        QCOMPARE(first.exitCode(), 0);
+        QCOMPARE(second.exitCode(), 0);
+        const IniFile ini(path);
+        QCOMPARE(ini.keys("view").size(), 2 * kKeys);
+        QCOMPARE(ini.readString("view", "second149"), QStringLiteral("149"));
+        QCOMPARE(ini.readString("config", "WantPrintRQ"), QStringLiteral("1"));
+        QCOMPARE(QDir(dir.filePath("config")).entryList(QDir::Files), QStringList{"kdd1401.ini"});
+    }
+
+    // An object read long ago keeps what others wrote since.
+    void writeKeepsKeysWrittenSinceReading()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("c.ini");
+        IniFile early(path);
+        QVERIFY(IniFile(path).writeString("Config", "url", "http://a"));
+        QVERIFY(early.writeString("Config", "host", "http://b"));
+        QCOMPARE(IniFile(path).readString("Config", "url"), QStringLiteral("http://a"));
+        QCOMPARE(early.readString("Config", "url"), QStringLiteral("http://a"));
     }
 
     void missingFileReadsEmptyAndWriteCreatesIt()

@@ -1,12 +1,13 @@
 #include "IniFile.h"
 
 #include "AtomicFile.h"
+#include "Log.h"
 #include "TextUtils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
+#include <QLockFile>
 
 namespace kdd {
 
@@ -45,24 +46,56 @@ bool splitKeyLine(const QString &line, QString *key, QString *value)
     return !key->isEmpty();
 }
 
+// Writers of one file take turns: each holds "<file>.lock" while it reads
+// the file afresh, changes it and puts the new file in place, so two
+// programs writing at the same moment both keep their keys. A lock left by
+// a program that died is taken over at once (its process is gone) or after
+// the stale time; a write waits at most kLockWait for the lock.
+constexpr int kLockStaleMs = 10000;
+constexpr int kLockWaitMs = 5000;
+
+// The lock file's path; its folder is made first, as for the file itself.
+QString lockPathFor(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return path + QStringLiteral(".lock");
+}
+
+class WriteLock
+{
+public:
+    explicit WriteLock(const QString &path)
+        : m_lock(lockPathFor(path))
+    {
+        m_lock.setStaleLockTime(kLockStaleMs);
+        m_locked = m_lock.tryLock(kLockWaitMs);
+        if (!m_locked)
+            qCWarning(lcFiles).noquote() << "INI file not written, no lock:" << path << "error" << int(m_lock.error());
+    }
+    bool locked() const { return m_locked; }
+
+private:
+    QLockFile m_lock;
+    bool m_locked = false;
+};
+
 } // namespace
 
 IniFile::IniFile(const QString &path)
     : m_path(path)
 {
-    QFile file(path);
+    load();
+}
+
+void IniFile::load()
+{
+    m_lines.clear();
+    m_eol = QStringLiteral("\n");
+    m_wasGbk = false;
+    QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QStringDecoder utf8(QStringConverter::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        text = fromGbk(bytes);
-        m_wasGbk = true;
-    }
-    parse(text);
+    parse(decodeUtf8OrGbk(file.readAll(), &m_wasGbk));
 }
 
 void IniFile::parse(const QString &text)
@@ -158,61 +191,71 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
 
 bool IniFile::writeValues(const QString &section, const QList<QPair<QString, QString>> &values)
 {
-    const QStringList before = m_lines;
-    for (const auto &kv : values) {
-        const QString line = kv.first + QLatin1Char('=') + kv.second;
-        int header = findSection(section);
-        if (header < 0) {
-            if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty())
-                m_lines << QString();
-            m_lines << QLatin1Char('[') + section + QLatin1Char(']') << line;
-            continue;
+    return change([&] {
+        for (const auto &kv : values) {
+            const QString line = kv.first + QLatin1Char('=') + kv.second;
+            int header = findSection(section);
+            if (header < 0) {
+                if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty())
+                    m_lines << QString();
+                m_lines << QLatin1Char('[') + section + QLatin1Char(']') << line;
+                continue;
+            }
+            const int existing = findKey(header, kv.first);
+            if (existing >= 0) {
+                m_lines[existing] = line;
+                continue;
+            }
+            // After the section's last non-blank line, so blank separators stay.
+            int insertAt = sectionEnd(header);
+            while (insertAt > header + 1 && m_lines.at(insertAt - 1).trimmed().isEmpty())
+                --insertAt;
+            m_lines.insert(insertAt, line);
         }
-        const int existing = findKey(header, kv.first);
-        if (existing >= 0) {
-            m_lines[existing] = line;
-            continue;
-        }
-        // After the section's last non-blank line, so blank separators stay.
-        int insertAt = sectionEnd(header);
-        while (insertAt > header + 1 && m_lines.at(insertAt - 1).trimmed().isEmpty())
-            --insertAt;
-        m_lines.insert(insertAt, line);
-    }
-    if (!save(m_lines)) {
-        m_lines = before;
-        return false;
-    }
-    return true;
+    });
 }
 
 bool IniFile::removeKey(const QString &section, const QString &key)
 {
-    const int header = findSection(section);
-    if (header < 0)
-        return true;
-    const int line = findKey(header, key);
-    if (line < 0)
-        return true;
-    QStringList lines = m_lines;
-    lines.removeAt(line);
-    if (!save(lines))
-        return false;
-    m_lines = lines;
-    return true;
+    return change([&] {
+        const int header = findSection(section);
+        if (header < 0)
+            return;
+        const int line = findKey(header, key);
+        if (line >= 0)
+            m_lines.removeAt(line);
+    });
 }
 
 bool IniFile::eraseSection(const QString &section)
 {
-    const int header = findSection(section);
-    if (header < 0)
-        return true;
-    QStringList lines = m_lines;
-    const int end = sectionEnd(header);
-    lines.erase(lines.begin() + header, lines.begin() + end);
-    if (!save(lines))
+    return change([&] {
+        const int header = findSection(section);
+        if (header >= 0)
+            m_lines.erase(m_lines.begin() + header, m_lines.begin() + sectionEnd(header));
+    });
+}
+
+bool IniFile::change(const std::function<void()> &edit)
+{
+    const QStringList before = m_lines;
+    const QString eolBefore = m_eol;
+    const bool gbkBefore = m_wasGbk;
+    WriteLock lock(m_path);
+    if (!lock.locked())
         return false;
-    m_lines = lines;
+    // What another program wrote since this object read the file stays.
+    load();
+    const QStringList read = m_lines;
+    edit();
+    if (m_lines == read && QFileInfo::exists(m_path))
+        return true;
+    if (!save(m_lines)) {
+        m_lines = before;
+        m_eol = eolBefore;
+        m_wasGbk = gbkBefore;
+        return false;
+    }
     return true;
 }
 
@@ -258,10 +301,19 @@ QString IniFile::text() const
 bool IniFile::save(const QStringList &lines)
 {
     const QString content = lines.isEmpty() ? QString() : lines.join(m_eol) + m_eol;
-    return writeText(m_path, content);
+    if (writeUnlocked(m_path, content))
+        return true;
+    qCWarning(lcFiles).noquote() << "INI file not written:" << m_path;
+    return false;
 }
 
 bool IniFile::writeText(const QString &path, const QString &text)
+{
+    WriteLock lock(path);
+    return lock.locked() && writeUnlocked(path, text);
+}
+
+bool IniFile::writeUnlocked(const QString &path, const QString &text)
 {
     return writeFileAtomically(path, text.toUtf8());
 }

@@ -5,14 +5,17 @@
 #include <QList>
 #include <QPair>
 
+#include <functional>
+
 namespace kdd {
 
 // A Windows-style INI file: [section] headers and key=value lines.
 // Sections and keys compare without regard to case; lines the class does not
 // understand (comments, garbage) are kept as they are. Every write goes to
 // disk at once and atomically (a new file is written, then renamed over the
-// old one), in UTF-8. A file that is not valid UTF-8 is read as GBK, as
-// written by older installations.
+// old one), in UTF-8, under a lock file beside it: the write reads the file
+// afresh, so keys another program wrote meanwhile are kept. A file older
+// installations wrote in GBK is read as GBK (see decodeUtf8OrGbk).
 class IniFile
 {
 public:
@@ -45,7 +48,12 @@ public:
     static bool writeText(const QString &path, const QString &text);
 
 private:
+    void load();
     void parse(const QString &text);
+    // Locks the file, reads it again, applies edit to the lines and writes
+    // them; on failure the object keeps what it held before.
+    bool change(const std::function<void()> &edit);
+    static bool writeUnlocked(const QString &path, const QString &text);
     int findSection(const QString &section) const;         // index of the header line, -1
     int sectionEnd(int headerLine) const;                    // index after the section's last line
     int findKey(int headerLine, const QString &key) const;   // line index, -1

@@ -196,4 +196,61 @@ QByteArray toGbk(const QString &text)
     return encoder.encode(text);
 }
 
+namespace {
+
+// Characters a Chinese seller's text files hold: ASCII, Chinese characters,
+// Chinese and general punctuation, full-width forms and the few Latin-1
+// signs Chinese texts use.
+bool expectedInText(char32_t c)
+{
+    return (c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n' || c == '\r'
+        || c == 0xB7 || c == 0xD7 || c == 0xF7 || c == 0xB0 || c == 0xB1 || c == 0xA7   // · × ÷ ° ± §
+        || (c >= 0x2000 && c <= 0x206F)    // general punctuation: — ‘ ’ “ ” …
+        || (c >= 0x2460 && c <= 0x24FF)    // ① …
+        || (c >= 0x3000 && c <= 0x303F)    // 、 。 《 》 「 」
+        || (c >= 0x3400 && c <= 0x4DBF)    // CJK extension A
+        || (c >= 0x4E00 && c <= 0x9FFF)    // CJK unified ideographs
+        || (c >= 0xF900 && c <= 0xFAFF)    // CJK compatibility ideographs
+        || (c >= 0xFF00 && c <= 0xFFEF);   // full-width forms
+}
+
+qsizetype unexpectedCount(const QString &text)
+{
+    qsizetype n = 0;
+    for (char32_t c : text.toUcs4())
+        if (!expectedInText(c))
+            ++n;
+    return n;
+}
+
+} // namespace
+
+QString decodeUtf8OrGbk(const QByteArray &raw, bool *wasGbk)
+{
+    if (wasGbk)
+        *wasGbk = false;
+    if (raw.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(raw.mid(3));
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString asUtf8 = utf8.decode(raw);
+    const bool validUtf8 = !utf8.hasError();
+    if (validUtf8) {
+        const qsizetype odd = unexpectedCount(asUtf8);
+        if (odd == 0)
+            return asUtf8;
+        QStringDecoder gbk("GBK");
+        if (!gbk.isValid())
+            return asUtf8;
+        const QString asGbk = gbk.decode(raw);
+        if (gbk.hasError() || unexpectedCount(asGbk) >= odd)
+            return asUtf8;
+        if (wasGbk)
+            *wasGbk = true;
+        return asGbk;
+    }
+    if (wasGbk)
+        *wasGbk = true;
+    return fromGbk(raw);
+}
+
 } // namespace kdd

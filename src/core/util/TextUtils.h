@@ -43,4 +43,13 @@ QString withoutLoneSurrogates(const QString &text);
 QString fromGbk(const QByteArray &bytes);
 QByteArray toGbk(const QString &text);
 
+// A text file's bytes as text: UTF-8 (a leading byte order mark dropped),
+// or GBK as older installations wrote. Bytes that are not UTF-8 are GBK.
+// Short GBK texts are often valid UTF-8 as well ("小" is D0 A1, which UTF-8
+// reads as the Cyrillic "С"), so valid UTF-8 is still read as GBK when its
+// characters are ones this program's files do not hold (outside ASCII,
+// Chinese and the usual punctuation) and the GBK reading has fewer of them.
+// wasGbk (optional) tells which reading was taken.
+QString decodeUtf8OrGbk(const QByteArray &bytes, bool *wasGbk = nullptr);
+
 } // namespace kdd
