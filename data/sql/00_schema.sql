@@ -171,3 +171,35 @@ CREATE INDEX idx_kdd_receiver_contact ON dataKDDTable (收件联系人);
 CREATE INDEX idx_kdd_goods ON dataKDDTable (物品内容);
 CREATE INDEX idx_kdd_title ON dataKDDTable (票据标题);
 CREATE INDEX idx_kdd_fee ON dataKDDTable (总费用);
+
+-- Full-text index of the parties' names on saved waybills, so that a
+-- partial search for a sender or receiver of three characters or more
+-- ("模糊查询") reads a few index pages instead of every waybill. The trigram
+-- tokenizer indexes every run of three characters, which serves substring
+-- matches of Chinese names. The index holds no copy of the texts (external
+-- content: it reads them from dataKDDTable) and the history search always
+-- checks its candidates against the table again, so an index entry left by
+-- a deleted waybill can never show up in a result.
+-- Inserts and changes keep it current through the triggers below, also when
+-- another SQLite program writes the table. Deletions have no trigger on
+-- purpose: one would make SQLite delete the table row by row, turning
+-- "清空" of 200,000 waybills from one second into more than ten; the
+-- program removes the entries of the waybills it deletes itself.
+-- A database without this table (made before it existed) is searched by
+-- scanning, as before.
+CREATE VIRTUAL TABLE dataKDDTable_party USING fts5(
+  寄件单位, 寄件联系人, 收件单位, 收件联系人,
+  content='dataKDDTable', content_rowid='流水号', tokenize='trigram'
+);
+
+CREATE TRIGGER dataKDDTable_party_insert AFTER INSERT ON dataKDDTable BEGIN
+  INSERT INTO dataKDDTable_party(rowid, 寄件单位, 寄件联系人, 收件单位, 收件联系人)
+  VALUES (new.流水号, new.寄件单位, new.寄件联系人, new.收件单位, new.收件联系人);
+END;
+
+CREATE TRIGGER dataKDDTable_party_update AFTER UPDATE OF 寄件单位, 寄件联系人, 收件单位, 收件联系人 ON dataKDDTable BEGIN
+  INSERT INTO dataKDDTable_party(dataKDDTable_party, rowid, 寄件单位, 寄件联系人, 收件单位, 收件联系人)
+  VALUES ('delete', old.流水号, old.寄件单位, old.寄件联系人, old.收件单位, old.收件联系人);
+  INSERT INTO dataKDDTable_party(rowid, 寄件单位, 寄件联系人, 收件单位, 收件联系人)
+  VALUES (new.流水号, new.寄件单位, new.寄件联系人, new.收件单位, new.收件联系人);
+END;

@@ -25,16 +25,27 @@ void insert(Database &db, const Row &r)
                     r.fee.isNull() ? QVariant() : QVariant(r.fee), r.number});
 }
 
-// The 寄件单位 of the rows a filter lists, in listing order.
-QStringList senders(Database &db, const HistoryFilter &f)
+// The 寄件单位 of the rows the conditions list, in listing order.
+QStringList senders(Database &db, const HistoryConditions &c)
 {
     HistorySearch search(db);
-    const HistoryConditions c = buildHistoryConditions(f);
     QSqlQuery q = search.openForwardOnly(search.listing(false, c, {}, " ASC"));
     QStringList out;
     while (q.next())
         out << q.value("寄件单位").toString();
     return out;
+}
+
+// The same for a filter, found by scanning.
+QStringList senders(Database &db, const HistoryFilter &f)
+{
+    return senders(db, buildHistoryConditions(f));
+}
+
+// Raises an error when the party index does not match the table.
+void checkPartyIndex(Database &db)
+{
+    db.execCommand("insert into dataKDDTable_party(dataKDDTable_party, rank) values('integrity-check', 1)");
 }
 
 } // namespace
@@ -156,6 +167,106 @@ private slots:
         f.sender = "丙";
         QCOMPARE(HistorySearch::feeTotalText(search.feeTotal(buildHistoryConditions(f))), QString());
         QCOMPARE(HistorySearch::feeTotalText(0.1 + 0.2), QStringLiteral("0.3"));
+    }
+
+    // Partial party searches of three characters or more go through the
+    // party index when it pays; the rows are always those the scan finds,
+    // also in a file made before the index existed.
+    void partyIndexFindsWhatTheScanFinds_data()
+    {
+        QTest::addColumn<bool>("olderFile");
+        QTest::newRow("with the index") << false;
+        QTest::newRow("file without the index") << true;
+    }
+    void partyIndexFindsWhatTheScanFinds()
+    {
+        QFETCH(bool, olderFile);
+        test::TempProgramFolder tmp;
+        Database db(tmp.folder(), "t");
+        if (olderFile) {
+            db.execCommand("drop trigger dataKDDTable_party_insert");
+            db.execCommand("drop trigger dataKDDTable_party_update");
+            db.execCommand("drop table dataKDDTable_party");
+        }
+        insert(db, {"华南贸易有限公司", "张三", "O'Neil 商行", "李四", "2023-12-29", "书", "1", "SF001"});
+        insert(db, {"北京公司", "华南贸易老王", "收2", "\"引号\"先生", "2023-12-31", "书籍", "2", "SF002"});
+        insert(db, {"华南", "赵六", "100%_收3", "钱七", "2024-01-02", "衣服", "3", "YT100"});
+        insert(db, {"Shanghai Trading", "孙八", "收4", "周九", "2024-01-03", "书", "4", "SF0022"});
+        HistorySearch search(db);
+        QCOMPARE(search.hasPartyIndex(), !olderFile);
+
+        const auto found = [&](const HistoryFilter &f) {
+            const QStringList narrowed = senders(db, search.conditions(f));
+            return narrowed == senders(db, f) ? narrowed : QStringList{"differs from the scan"};
+        };
+        const auto indexed = [&](const HistoryFilter &f) { return search.conditions(f).sql.contains("match"); };
+        HistoryFilter f;
+        f.sender = "华南贸易";
+        QCOMPARE(found(f), QStringList({"华南贸易有限公司", "北京公司"}));
+        QCOMPARE(indexed(f), !olderFile);
+        f.sender = "华南";   // two characters: always the scan
+        QCOMPARE(found(f), QStringList({"华南贸易有限公司", "北京公司", "华南"}));
+        QVERIFY(!indexed(f));
+        f.sender = "shanghai t";   // letters in any case, as LIKE compares them
+        QCOMPARE(found(f), QStringList({"Shanghai Trading"}));
+        f.sender = "贸易老";   // the contact, not the company
+        QCOMPARE(found(f), QStringList({"北京公司"}));
+        HistoryFilter receiver;
+        receiver.receiver = "\"引号\"";
+        QCOMPARE(found(receiver), QStringList({"北京公司"}));
+        QCOMPARE(indexed(receiver), !olderFile);
+        receiver.receiver = "0%_";   // wildcards typed are characters
+        QCOMPARE(found(receiver), QStringList({"华南"}));
+        receiver.receiver = "Neil 商";
+        receiver.exact = true;   // exact matching never needs the index
+        QCOMPARE(found(receiver), QStringList());
+        QVERIFY(!indexed(receiver));
+
+        // Changes, deletions and clearing keep the index in step.
+        const int first = db.scalar("select min(流水号) from dataKDDTable").toInt();
+        search.updateFields(first, {{"寄件单位", "东海渔业"}});
+        f.sender = "东海渔";
+        QCOMPARE(found(f), QStringList({"东海渔业"}));
+        f.sender = "华南贸易";
+        QCOMPARE(found(f), QStringList({"北京公司"}));
+        QCOMPARE(search.deleteWaybill(first), 1);
+        f.sender = "东海渔";
+        QCOMPARE(found(f), QStringList());
+        if (!olderFile)
+            checkPartyIndex(db);
+        QCOMPARE(search.clearAll(), 3);
+        QCOMPARE(search.summary({}).count, 0);
+        if (!olderFile)
+            checkPartyIndex(db);
+    }
+
+    // A text in very many waybills is found faster by scanning: the index
+    // would lead to nearly every row one by one.
+    void partyIndexLeftAsideForCommonTexts()
+    {
+        test::TempProgramFolder tmp;
+        Database db(tmp.folder(), "t");
+        {
+            Database::Transaction tx(db);
+            for (int i = 0; i <= HistorySearch::kIndexCandidateLimit; ++i)
+                insert(db, {QStringLiteral("常见商贸%1").arg(i % 7), "", "", "", "2024-01-01", "", "1", ""});
+            insert(db, {"少见商贸", "", "", "", "2024-01-01", "", "5", ""});
+            tx.commit();
+        }
+        HistorySearch search(db);
+        HistoryFilter f;
+        f.sender = "见商贸";
+        QVERIFY(!search.conditions(f).sql.contains("match"));
+        f.sender = "少见商";
+        const HistoryConditions rare = search.conditions(f);
+        QVERIFY(rare.sql.contains("match"));
+        const HistorySearch::Summary s = search.summary(rare);
+        QCOMPARE(s.count, 1);
+        QCOMPARE(HistorySearch::feeTotalText(s.feeTotal), QStringLiteral("5"));
+        const HistorySearch::Summary all = search.summary({});
+        QCOMPARE(all.count, HistorySearch::kIndexCandidateLimit + 2);
+        QCOMPARE(all.count, search.count({}));
+        QCOMPARE(all.feeTotal, search.feeTotal({}));
     }
 
     void sortColumnIsCheckedAndDirectionsFollowTheButtons()

@@ -133,10 +133,10 @@ private slots:
         // A column title sorts by that column, descending.
         w.DBGrid1TitleClick(w.model().columnOf("收件单位"));
         QCOMPARE(w.sortColumn(), QStringLiteral("收件单位"));
-        // Descending by code point: 甲 U+7532, 乙 U+4E59, 丙 U+4E19.
-        QCOMPARE(f.ids(), QList<int>({b, c, a}));
+        // Descending in the code page's pinyin order: 乙 (yǐ) D2D2, 甲 (jiǎ) BCD7, 丙 (bǐng) B1FB.
+        QCOMPARE(f.ids(), QList<int>({c, b, a}));
         w.DBGrid1TitleClick(w.model().columnOf("寄件单位"));
-        QCOMPARE(f.ids(), QList<int>({a, b, c}));
+        QCOMPARE(f.ids(), QList<int>({b, a, c}));
 
         // Brief columns and the widths by name.
         f.click("rbBrief");

@@ -13,19 +13,42 @@ QString containsPattern(const QString &text)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
+QString partyIndexQuery(const QStringList &columns, const QString &text)
+{
+    // A column filter and one quoted string: inside it every character is
+    // plain text, a double quote written twice.
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('{') + columns.join(QLatin1Char(' ')) + QStringLiteral("} : \"") + quoted + QLatin1Char('"');
+}
+
 namespace {
 
-void addParty(HistoryConditions &c, const QString &text, bool exact, const char *company, const char *contact)
+// The trigram index finds texts of three characters or more.
+bool indexable(const QString &text)
+{
+    return text.toUcs4().size() >= 3;
+}
+
+void addParty(HistoryConditions &c, const QString &text, bool exact, const char *company, const char *contact,
+              const PartyIndexChoice &useIndex)
 {
     const QString co = QString::fromUtf8(company);
     const QString ct = QString::fromUtf8(contact);
     if (exact) {
         c.sql += QStringLiteral("and (%1=? or %2=?) ").arg(co, ct);
         c.params << text << text;
-    } else {
-        c.sql += QStringLiteral("and (%1 like ? escape '\\' or %2 like ? escape '\\') ").arg(co, ct);
-        c.params << containsPattern(text) << containsPattern(text);
+        return;
     }
+    if (useIndex && indexable(text)) {
+        const QString query = partyIndexQuery({co, ct}, text);
+        if (useIndex(query)) {
+            c.sql += QStringLiteral("and 流水号 in (select rowid from %1 where %1 match ?) ").arg(kPartyIndexTable);
+            c.params << query;
+        }
+    }
+    c.sql += QStringLiteral("and (%1 like ? escape '\\' or %2 like ? escape '\\') ").arg(co, ct);
+    c.params << containsPattern(text) << containsPattern(text);
 }
 
 void addText(HistoryConditions &c, const QString &column, const QString &text, bool exact)
@@ -41,7 +64,7 @@ void addText(HistoryConditions &c, const QString &column, const QString &text, b
 
 } // namespace
 
-HistoryConditions buildHistoryConditions(const HistoryFilter &filter)
+HistoryConditions buildHistoryConditions(const HistoryFilter &filter, const PartyIndexChoice &useIndex)
 {
     HistoryConditions c;
     const QString number = trimBlanks(filter.number);
@@ -55,7 +78,7 @@ HistoryConditions buildHistoryConditions(const HistoryFilter &filter)
             c.problem = HistoryConditions::Problem::EmptySender;
             checking = false;
         } else {
-            addParty(c, t, filter.exact, "寄件单位", "寄件联系人");
+            addParty(c, t, filter.exact, "寄件单位", "寄件联系人", useIndex);
         }
     }
     if (checking && filter.receiver) {
@@ -64,7 +87,7 @@ HistoryConditions buildHistoryConditions(const HistoryFilter &filter)
             c.problem = HistoryConditions::Problem::EmptyReceiver;
             checking = false;
         } else {
-            addParty(c, t, filter.exact, "收件单位", "收件联系人");
+            addParty(c, t, filter.exact, "收件单位", "收件联系人", useIndex);
         }
     }
     if (checking && filter.dateFrom && filter.dateTo) {

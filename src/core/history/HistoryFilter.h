@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 
 namespace kdd {
@@ -36,12 +37,23 @@ struct HistoryConditions
     bool isEmpty() const { return sql.isEmpty(); }
 };
 
+// The full-text index of the waybills' party names (see the schema), and
+// its query for a text inside any of the given columns.
+inline const QString kPartyIndexTable = QStringLiteral("dataKDDTable_party");
+QString partyIndexQuery(const QStringList &columns, const QString &text);
+
+// Tells whether a partial party search should take its candidates from the
+// party index, given the index query; empty: never.
+using PartyIndexChoice = std::function<bool(const QString &indexQuery)>;
+
 // Builds the conditions in the window's order: number, sender, receiver,
 // dates, goods, template. The first problem stops the checks that follow.
 // Partial matching finds the typed text anywhere (LIKE wildcards typed in it
 // match themselves); dates compare as the stored ISO dates, a whole day at
-// the end.
-HistoryConditions buildHistoryConditions(const HistoryFilter &filter);
+// the end. A partial party search of three characters or more may narrow
+// the rows through the party index first (useIndex decides); the LIKE
+// conditions still decide, so the result is the same either way.
+HistoryConditions buildHistoryConditions(const HistoryFilter &filter, const PartyIndexChoice &useIndex = {});
 
 // The LIKE pattern (escape character \) that finds text anywhere.
 QString containsPattern(const QString &text);

@@ -1,9 +1,8 @@
 #include "HistorySearch.h"
 
 #include "storage/Database.h"
+#include "util/Log.h"
 #include "util/TextUtils.h"
-
-#include <QSqlError>
 
 namespace kdd {
 
@@ -42,6 +41,40 @@ QString HistorySearch::sortColumn(const QString &requested)
     return real.isNull() ? NumberColumn : real;
 }
 
+bool HistorySearch::hasPartyIndex()
+{
+    if (!m_hasPartyIndex) {
+        const QVariant n = m_db.scalar(
+            QStringLiteral("select count(*) from sqlite_master where name in (?,?,?)"),
+            {kPartyIndexTable, kPartyIndexTable + QStringLiteral("_insert"), kPartyIndexTable + QStringLiteral("_update")});
+        m_hasPartyIndex = n.toInt() == 3;
+    }
+    return *m_hasPartyIndex;
+}
+
+bool HistorySearch::indexPays(const QString &indexQuery)
+{
+    // Counting stops past the limit, so a text in nearly every waybill
+    // costs no more than one that is rare.
+    try {
+        const QVariant n = m_db.scalar(
+            QStringLiteral("select count(*) from (select rowid from %1 where %1 match ? limit ?)").arg(kPartyIndexTable),
+            {indexQuery, kIndexCandidateLimit + 1});
+        return n.toInt() <= kIndexCandidateLimit;
+    } catch (const DbError &e) {
+        // The scan gives the same rows; only slower.
+        qCWarning(lcDb).noquote() << "party index not used:" << e.message();
+        return false;
+    }
+}
+
+HistoryConditions HistorySearch::conditions(const HistoryFilter &filter)
+{
+    if (!hasPartyIndex())
+        return buildHistoryConditions(filter);
+    return buildHistoryConditions(filter, [this](const QString &query) { return indexPays(query); });
+}
+
 HistorySearch::Statement HistorySearch::listing(bool brief, const HistoryConditions &conditions,
                                                 const QString &sortColumn, const QString &direction)
 {
@@ -54,31 +87,18 @@ HistorySearch::Statement HistorySearch::listing(bool brief, const HistoryConditi
     }
     // The column is checked again here: callers may pass what a grid header said.
     const QString dir = direction == QLatin1String(" ASC") ? direction : QStringLiteral(" DESC");
-    s.sql += QStringLiteral(" order by ") + this->sortColumn(sortColumn) + dir;
+    s.sql += QStringLiteral(" order by ") + m_db.sortTerm(Table, this->sortColumn(sortColumn)) + dir;
     return s;
-}
-
-QSqlQuery HistorySearch::prepare(const Statement &statement, bool forwardOnly)
-{
-    QSqlQuery q(m_db.connection());
-    q.setForwardOnly(forwardOnly);
-    if (!q.prepare(statement.sql))
-        throw DbError(q.lastError().text() + QStringLiteral(" [") + statement.sql + QLatin1Char(']'));
-    for (const QVariant &p : statement.params)
-        q.addBindValue(p);
-    if (!q.exec())
-        throw DbError(q.lastError().text() + QStringLiteral(" [") + statement.sql + QLatin1Char(']'));
-    return q;
 }
 
 QSqlQuery HistorySearch::open(const Statement &statement)
 {
-    return prepare(statement, false);
+    return m_db.exec(statement.sql, statement.params, false);
 }
 
 QSqlQuery HistorySearch::openForwardOnly(const Statement &statement)
 {
-    return prepare(statement, true);
+    return m_db.exec(statement.sql, statement.params, true);
 }
 
 int HistorySearch::count(const HistoryConditions &conditions)
@@ -98,6 +118,23 @@ std::optional<double> HistorySearch::feeTotal(const HistoryConditions &condition
     if (!sum.isValid() || sum.isNull())
         return std::nullopt;
     return sum.toDouble();
+}
+
+HistorySearch::Summary HistorySearch::summary(const HistoryConditions &conditions)
+{
+    // One pass: the fee column sits in the party and fee indexes, so the
+    // pass reads an index, not the waybills.
+    const RowSet rows = m_db.openQuery(
+        QStringLiteral("select count(*), sum(case when 总费用 is not null and trim(总费用)<>'' then val(总费用) end) "
+                       "from dataKDDTable where 1=1 ")
+            + conditions.sql,
+        conditions.params);
+    Summary s;
+    s.count = rows.at(0, 0).toInt();
+    const QVariant sum = rows.at(0, 1);
+    if (!sum.isNull())
+        s.feeTotal = sum.toDouble();
+    return s;
 }
 
 QString HistorySearch::feeTotalText(std::optional<double> total)
@@ -130,12 +167,30 @@ QStringList HistorySearch::distinctTitles()
 
 int HistorySearch::deleteWaybill(int recordId)
 {
-    return m_db.execCommand(QStringLiteral("delete from dataKDDTable where 流水号=?"), {recordId});
+    if (!hasPartyIndex())
+        return m_db.execCommand(QStringLiteral("delete from dataKDDTable where 流水号=?"), {recordId});
+    Database::Transaction transaction(m_db);
+    // The index forgets the row by the texts it indexed, which are the
+    // row's current ones.
+    m_db.execCommand(QStringLiteral("insert into %1(%1, rowid, 寄件单位, 寄件联系人, 收件单位, 收件联系人) "
+                                    "select 'delete', 流水号, 寄件单位, 寄件联系人, 收件单位, 收件联系人 "
+                                    "from dataKDDTable where 流水号=?")
+                         .arg(kPartyIndexTable),
+                     {recordId});
+    const int deleted = m_db.execCommand(QStringLiteral("delete from dataKDDTable where 流水号=?"), {recordId});
+    transaction.commit();
+    return deleted;
 }
 
 int HistorySearch::clearAll()
 {
-    return m_db.execCommand(QStringLiteral("delete from dataKDDTable"));
+    if (!hasPartyIndex())
+        return m_db.execCommand(QStringLiteral("delete from dataKDDTable"));
+    Database::Transaction transaction(m_db);
+    m_db.execCommand(QStringLiteral("insert into %1(%1) values('delete-all')").arg(kPartyIndexTable));
+    const int deleted = m_db.execCommand(QStringLiteral("delete from dataKDDTable"));
+    transaction.commit();
+    return deleted;
 }
 
 int HistorySearch::updateFields(int recordId, const QHash<QString, QVariant> &values)

@@ -35,8 +35,19 @@ public:
     static QString directionForAll(const QString &current);
 
     // The column to order by: the requested one in its real spelling when
-    // the table has it, otherwise 流水号.
+    // the table has it, otherwise 流水号. Listings sort text columns in the
+    // GBK collation.
     QString sortColumn(const QString &requested);
+
+    // The filter's conditions, with partial party searches narrowed through
+    // the party index where the database has it and it pays.
+    HistoryConditions conditions(const HistoryFilter &filter);
+    // The database holds the party index with the triggers that keep it
+    // current (a file made before the index existed does not).
+    bool hasPartyIndex();
+    // At most this many waybills may hold a text for the index to serve
+    // it: more are read faster by scanning, as most rows then match.
+    static constexpr int kIndexCandidateLimit = 5000;
 
     struct Statement
     {
@@ -55,6 +66,13 @@ public:
     // Sum of the fees of the matching rows that have one; none when no
     // matching row has a fee.
     std::optional<double> feeTotal(const HistoryConditions &conditions);
+    // Both in one pass over the rows.
+    struct Summary
+    {
+        int count = 0;
+        std::optional<double> feeTotal;
+    };
+    Summary summary(const HistoryConditions &conditions);
     // The total as the fee label shows it after "金额汇总:￥".
     static QString feeTotalText(std::optional<double> total);
 
@@ -62,6 +80,7 @@ public:
     QStringList distinctGoods();
     QStringList distinctTitles();
 
+    // Deleting also removes the waybills' entries from the party index.
     int deleteWaybill(int recordId);
     int clearAll();
     // Writes changed fields of one row; every column name is checked.
@@ -69,9 +88,10 @@ public:
 
 private:
     QStringList distinct(const QString &column);
-    QSqlQuery prepare(const Statement &statement, bool forwardOnly);
+    bool indexPays(const QString &indexQuery);
 
     Database &m_db;
+    std::optional<bool> m_hasPartyIndex;
 };
 
 } // namespace kdd

@@ -11,6 +11,7 @@
 #include "office/XlsxWriter.h"
 #include "storage/Database.h"
 #include "ui_Search_KDD.h"
+#include "util/Log.h"
 #include "util/TextUtils.h"
 
 #include <QCoreApplication>
@@ -157,13 +158,15 @@ void TfmSearch_KDD::fillPickLists()
     try {
         ui->WPNR->addItems(search.distinctGoods());
         ui->WPNR->setCurrentText(QString());
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
         // The lists are a convenience; typing still works.
+        qCWarning(lcUi).noquote() << "history: goods list not filled:" << e.message();
     }
     try {
         ui->cbKDDW->addItems(search.distinctTitles());
         ui->cbKDDW->setCurrentText(QString());
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "history: template list not filled:" << e.message();
     }
 }
 
@@ -195,9 +198,10 @@ bool TfmSearch_KDD::runListing(const HistoryConditions &conditions, const QStrin
         statement = search.listing(ui->rbBrief->isChecked(), conditions, m_sortColumn, direction);
         m_model->setQuery(search.open(statement));
         m_lastStatement = statement;
-        m_count = search.count(conditions);
+        const HistorySearch::Summary summary = search.summary(conditions);
+        m_count = summary.count;
         showCount();
-        ui->lbSum->setText(QStringLiteral("金额汇总:￥") + HistorySearch::feeTotalText(search.feeTotal(conditions)));
+        ui->lbSum->setText(QStringLiteral("金额汇总:￥") + HistorySearch::feeTotalText(summary.feeTotal));
         ui->lbSum->show();
     } catch (const DbError &) {
         Messages::error(QStringLiteral("数据库操作错误！"), errorCaption, this);
@@ -218,7 +222,13 @@ void TfmSearch_KDD::showCount()
 void TfmSearch_KDD::btSearchClick()
 {
     const HistoryFilter f = filter();
-    const HistoryConditions conditions = buildHistoryConditions(f);
+    HistoryConditions conditions;
+    try {
+        conditions = HistorySearch(m_db).conditions(f);
+    } catch (const DbError &) {
+        // Without knowing the index the search scans; it finds the same rows.
+        conditions = buildHistoryConditions(f);
+    }
     switch (conditions.problem) {
     case HistoryConditions::Problem::EmptySender:
         Messages::warn(QStringLiteral("寄件单位或联系人已选作查询条件，不能为空！"), QStringLiteral("查询"), this);
