@@ -99,19 +99,62 @@ void BM_OpenWindow(benchmark::State &state)
 }
 BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->MinTime(2);
 
+// Partial sender texts: rare (one shop of 300), three characters, in every
+// waybill, and two characters (always scanned), common and in none (the
+// slowest: the listing reads every waybill).
+const char *const kSenderTexts[] = {"第12号", "12号网", "有限公司", "主1", "无此"};
+
 void BM_SearchPartialSender(benchmark::State &state)
 {
     Data &d = data();
+    const QString text = QString::fromUtf8(kSenderTexts[state.range(0)]);
     TfmSearch_KDD window(*d.main);
     window.findChild<QCheckBox *>("NomatterChuPRQC")->setChecked(false);
-    window.findChild<QLineEdit *>("ChuPRQC")->setText(QStringLiteral("第12号"));
+    window.findChild<QLineEdit *>("ChuPRQC")->setText(text);
     for (auto _ : state) {
         window.btSearchClick();
         benchmark::DoNotOptimize(window.resultCount());
     }
     state.counters["found"] = window.resultCount();
+    state.SetLabel(text.toStdString());
 }
-BENCHMARK(BM_SearchPartialSender)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SearchPartialSender)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// Where a partial search's time goes: choosing the index, the first rows
+// into the grid's model, count and fee total in one pass, and the two
+// separate statements they used to be.
+void BM_SearchParts(benchmark::State &state)
+{
+    Data &d = data();
+    HistorySearch search(d.main->connection());
+    HistoryResultModel model(d.main->connection());
+    HistoryFilter filter;
+    filter.sender = QString::fromUtf8(kSenderTexts[state.range(1)]);
+    const HistoryConditions conditions = search.conditions(filter);
+    const HistoryConditions listed = HistorySearch::forListing(conditions, search.summary(conditions).count);
+    const int part = int(state.range(0));
+    for (auto _ : state) {
+        switch (part) {
+        case 0:
+            benchmark::DoNotOptimize(search.conditions(filter));
+            break;
+        case 1:
+            model.setQuery(search.open(search.listing(false, listed, {}, " DESC")));
+            break;
+        case 2:
+            benchmark::DoNotOptimize(search.summary(conditions));
+            break;
+        case 3:
+            benchmark::DoNotOptimize(search.count(conditions));
+            benchmark::DoNotOptimize(search.feeTotal(conditions));
+            break;
+        }
+    }
+    state.SetLabel((QStringList({"index choice", "listing", "count+fee", "count, fee apart"}).at(part) + " "
+                    + filter.sender.value_or(QString()))
+                       .toStdString());
+}
+BENCHMARK(BM_SearchParts)->ArgsProduct({{0, 1, 2, 3}, {0, 2, 3, 4}})->Unit(benchmark::kMillisecond);
 
 void BM_FeeTotal(benchmark::State &state)
 {

@@ -167,6 +167,14 @@ private slots:
         f.sender = "丙";
         QCOMPARE(HistorySearch::feeTotalText(search.feeTotal(buildHistoryConditions(f))), QString());
         QCOMPARE(HistorySearch::feeTotalText(0.1 + 0.2), QStringLiteral("0.3"));
+        // The window's one-pass count and total agree with the statements apart.
+        for (const char *sender : {"乙", "丙", "丁"}) {
+            f.sender = QString::fromUtf8(sender);
+            const HistoryConditions c = buildHistoryConditions(f);
+            QCOMPARE(search.summary(c).feeTotal, search.feeTotal(c));
+            QCOMPARE(search.summary(c).count, search.count(c));
+        }
+        QCOMPARE(search.summary({}).feeTotal, search.feeTotal({}));
     }
 
     // Partial party searches of three characters or more go through the
@@ -195,11 +203,19 @@ private slots:
         HistorySearch search(db);
         QCOMPARE(search.hasPartyIndex(), !olderFile);
 
+        // Through the index and through the narrow indexes' numbers, the
+        // same rows as the scan.
         const auto found = [&](const HistoryFilter &f) {
-            const QStringList narrowed = senders(db, search.conditions(f));
-            return narrowed == senders(db, f) ? narrowed : QStringList{"differs from the scan"};
+            const HistoryConditions c = search.conditions(f);
+            const QStringList narrowed = senders(db, c);
+            const HistoryConditions scanned = buildHistoryConditions(f);
+            const QStringList byNumbers = senders(db, HistorySearch::forListing(scanned, search.summary(scanned).count));
+            return narrowed == senders(db, f) && byNumbers == narrowed ? narrowed : QStringList{"differs from the scan"};
         };
-        const auto indexed = [&](const HistoryFilter &f) { return search.conditions(f).sql.contains("match"); };
+        const auto indexed = [&](const HistoryFilter &f) {
+            const HistoryConditions c = search.conditions(f);
+            return c.throughPartyIndex && c.sql.contains("match");
+        };
         HistoryFilter f;
         f.sender = "华南贸易";
         QCOMPARE(found(f), QStringList({"华南贸易有限公司", "北京公司"}));
@@ -248,7 +264,7 @@ private slots:
         Database db(tmp.folder(), "t");
         {
             Database::Transaction tx(db);
-            for (int i = 0; i <= HistorySearch::kIndexCandidateLimit; ++i)
+            for (int i = 0; i <= HistorySearch::kFewMatches; ++i)
                 insert(db, {QStringLiteral("常见商贸%1").arg(i % 7), "", "", "", "2024-01-01", "", "1", ""});
             insert(db, {"少见商贸", "", "", "", "2024-01-01", "", "5", ""});
             tx.commit();
@@ -256,15 +272,15 @@ private slots:
         HistorySearch search(db);
         HistoryFilter f;
         f.sender = "见商贸";
-        QVERIFY(!search.conditions(f).sql.contains("match"));
+        QVERIFY(!search.conditions(f).throughPartyIndex);
         f.sender = "少见商";
         const HistoryConditions rare = search.conditions(f);
-        QVERIFY(rare.sql.contains("match"));
+        QVERIFY(rare.throughPartyIndex);
         const HistorySearch::Summary s = search.summary(rare);
         QCOMPARE(s.count, 1);
         QCOMPARE(HistorySearch::feeTotalText(s.feeTotal), QStringLiteral("5"));
         const HistorySearch::Summary all = search.summary({});
-        QCOMPARE(all.count, HistorySearch::kIndexCandidateLimit + 2);
+        QCOMPARE(all.count, HistorySearch::kFewMatches + 2);
         QCOMPARE(all.count, search.count({}));
         QCOMPARE(all.feeTotal, search.feeTotal({}));
     }

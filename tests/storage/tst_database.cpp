@@ -69,6 +69,42 @@ private slots:
         QCOMPARE(db.scalar("select len(?)", {QStringLiteral("测试ABC")}).toInt(), 5);
     }
 
+    // val() reads the leading number as the old statements expect;
+    // feeamount() is val() for a fee that is there, NULL for none.
+    void leadingNumbersAndFees_data()
+    {
+        QTest::addColumn<QVariant>("text");
+        QTest::addColumn<double>("val");
+        QTest::addColumn<QVariant>("fee");
+        QTest::newRow("unit after") << QVariant(" 12.5kg") << 12.5 << QVariant(12.5);
+        QTest::newRow("sign") << QVariant("-3abc") << -3.0 << QVariant(-3.0);
+        QTest::newRow("plus") << QVariant("+7") << 7.0 << QVariant(7.0);
+        QTest::newRow("no digits") << QVariant("abc") << 0.0 << QVariant(0.0);
+        QTest::newRow("no exponent") << QVariant("1e5") << 1.0 << QVariant(1.0);
+        QTest::newRow("not infinity") << QVariant("inf") << 0.0 << QVariant(0.0);
+        QTest::newRow("second point") << QVariant("1.2.3") << 1.2 << QVariant(1.2);
+        QTest::newRow("point first") << QVariant(".5") << 0.5 << QVariant(0.5);
+        QTest::newRow("tab before") << QVariant("\t4") << 4.0 << QVariant(4.0);
+        QTest::newRow("blank after sign") << QVariant("- 5") << 0.0 << QVariant(0.0);
+        QTest::newRow("number") << QVariant(3) << 3.0 << QVariant(3.0);
+        QTest::newRow("empty") << QVariant("") << 0.0 << QVariant();
+        QTest::newRow("blanks") << QVariant("   ") << 0.0 << QVariant();
+        QTest::newRow("null") << QVariant() << 0.0 << QVariant();
+    }
+    void leadingNumbersAndFees()
+    {
+        QFETCH(QVariant, text);
+        QFETCH(double, val);
+        QFETCH(QVariant, fee);
+        test::TempProgramFolder tmp;
+        Database db(tmp.folder(), "t");
+        const RowSet row = db.openQuery("select val(?) as v, feeamount(?) as f", {text, text});
+        QCOMPARE(row.value("v").toDouble(), val);
+        QCOMPARE(row.value("f").isNull(), fee.isNull());
+        if (!fee.isNull())
+            QCOMPARE(row.value("f").toDouble(), fee.toDouble());
+    }
+
     void insertedWaybillHasLargestNumber()
     {
         test::TempProgramFolder tmp;

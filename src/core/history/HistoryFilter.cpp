@@ -4,15 +4,6 @@
 
 namespace kdd {
 
-QString containsPattern(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-        .replace(QLatin1Char('%'), QLatin1String("\\%"))
-        .replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
 QString partyIndexQuery(const QStringList &columns, const QString &text)
 {
     // A column filter and one quoted string: inside it every character is
@@ -45,10 +36,11 @@ void addParty(HistoryConditions &c, const QString &text, bool exact, const char 
         if (useIndex(query)) {
             c.sql += QStringLiteral("and 流水号 in (select rowid from %1 where %1 match ?) ").arg(kPartyIndexTable);
             c.params << query;
+            c.throughPartyIndex = true;
         }
     }
-    c.sql += QStringLiteral("and (%1 like ? escape '\\' or %2 like ? escape '\\') ").arg(co, ct);
-    c.params << containsPattern(text) << containsPattern(text);
+    c.sql += QStringLiteral("and (contains(%1, ?) or contains(%2, ?)) ").arg(co, ct);
+    c.params << text << text;
 }
 
 void addText(HistoryConditions &c, const QString &column, const QString &text, bool exact)
@@ -57,8 +49,8 @@ void addText(HistoryConditions &c, const QString &column, const QString &text, b
         c.sql += QStringLiteral("and %1=? ").arg(column);
         c.params << text;
     } else {
-        c.sql += QStringLiteral("and %1 like ? escape '\\' ").arg(column);
-        c.params << containsPattern(text);
+        c.sql += QStringLiteral("and contains(%1, ?) ").arg(column);
+        c.params << text;
     }
 }
 

@@ -32,6 +32,8 @@ struct HistoryConditions
     Problem problem = Problem::None;
     QString sql;
     QVariantList params;
+    // A party condition takes its rows from the party index.
+    bool throughPartyIndex = false;
 
     bool runnable() const { return problem == Problem::None; }
     bool isEmpty() const { return sql.isEmpty(); }
@@ -48,14 +50,11 @@ using PartyIndexChoice = std::function<bool(const QString &indexQuery)>;
 
 // Builds the conditions in the window's order: number, sender, receiver,
 // dates, goods, template. The first problem stops the checks that follow.
-// Partial matching finds the typed text anywhere (LIKE wildcards typed in it
-// match themselves); dates compare as the stored ISO dates, a whole day at
-// the end. A partial party search of three characters or more may narrow
-// the rows through the party index first (useIndex decides); the LIKE
+// Partial matching finds the typed text anywhere, ASCII letters in any case
+// (the SQL function contains(): % and _ typed are plain characters); dates
+// compare as the stored ISO dates, a whole day at the end. A partial party search of three characters or more may narrow
+// the rows through the party index first (useIndex decides); the contains()
 // conditions still decide, so the result is the same either way.
 HistoryConditions buildHistoryConditions(const HistoryFilter &filter, const PartyIndexChoice &useIndex = {});
-
-// The LIKE pattern (escape character \) that finds text anywhere.
-QString containsPattern(const QString &text);
 
 } // namespace kdd

@@ -59,8 +59,8 @@ bool HistorySearch::indexPays(const QString &indexQuery)
     try {
         const QVariant n = m_db.scalar(
             QStringLiteral("select count(*) from (select rowid from %1 where %1 match ? limit ?)").arg(kPartyIndexTable),
-            {indexQuery, kIndexCandidateLimit + 1});
-        return n.toInt() <= kIndexCandidateLimit;
+            {indexQuery, kFewMatches + 1});
+        return n.toInt() <= kFewMatches;
     } catch (const DbError &e) {
         // The scan gives the same rows; only slower.
         qCWarning(lcDb).noquote() << "party index not used:" << e.message();
@@ -89,6 +89,22 @@ HistorySearch::Statement HistorySearch::listing(bool brief, const HistoryConditi
     const QString dir = direction == QLatin1String(" ASC") ? direction : QStringLiteral(" DESC");
     s.sql += QStringLiteral(" order by ") + m_db.sortTerm(Table, this->sortColumn(sortColumn)) + dir;
     return s;
+}
+
+HistoryConditions HistorySearch::forListing(const HistoryConditions &conditions, int matchCount)
+{
+    if (conditions.isEmpty() || conditions.throughPartyIndex || matchCount > kFewMatches)
+        return conditions;
+    HistoryConditions narrowed = conditions;
+    if (matchCount == 0) {
+        // Nothing to look for: the grid still gets its columns.
+        narrowed.sql = QStringLiteral("and 1<0 ");
+        narrowed.params.clear();
+        return narrowed;
+    }
+    narrowed.sql = QStringLiteral("and 流水号 in (select 流水号 from dataKDDTable where 1=1 ") + conditions.sql
+        + QStringLiteral(") ");
+    return narrowed;
 }
 
 QSqlQuery HistorySearch::open(const Statement &statement)
@@ -125,8 +141,7 @@ HistorySearch::Summary HistorySearch::summary(const HistoryConditions &condition
     // One pass: the fee column sits in the party and fee indexes, so the
     // pass reads an index, not the waybills.
     const RowSet rows = m_db.openQuery(
-        QStringLiteral("select count(*), sum(case when 总费用 is not null and trim(总费用)<>'' then val(总费用) end) "
-                       "from dataKDDTable where 1=1 ")
+        QStringLiteral("select count(*), sum(feeamount(总费用)) from dataKDDTable where 1=1 ")
             + conditions.sql,
         conditions.params);
     Summary s;

@@ -45,9 +45,10 @@ public:
     // The database holds the party index with the triggers that keep it
     // current (a file made before the index existed does not).
     bool hasPartyIndex();
-    // At most this many waybills may hold a text for the index to serve
-    // it: more are read faster by scanning, as most rows then match.
-    static constexpr int kIndexCandidateLimit = 5000;
+    // Up to this many matching waybills are read faster one by one (from
+    // the party index, or by their numbers); more, and most rows match, so
+    // reading the table in order finds the first ones soonest.
+    static constexpr int kFewMatches = 5000;
 
     struct Statement
     {
@@ -57,6 +58,12 @@ public:
     // The listing; conditions empty means every row.
     Statement listing(bool brief, const HistoryConditions &conditions, const QString &sortColumn,
                       const QString &direction);
+    // The conditions for the listing when the summary found matchCount rows:
+    // few matches are found in the narrow indexes that hold the compared
+    // columns, then read by their numbers, instead of reading every waybill
+    // in full (conditions through the party index are narrow already). The
+    // rows are the same.
+    static HistoryConditions forListing(const HistoryConditions &conditions, int matchCount);
     // Runs a listing for a grid model: scrollable, rows fetched as shown.
     QSqlQuery open(const Statement &statement);
     // Runs a listing to be read once from start to end (export).

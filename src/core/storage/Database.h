@@ -184,8 +184,8 @@ inline QString gbkOrder(const QString &column)
     return column + QStringLiteral(" collate ") + kGbkCollation;
 }
 
-// Registers val(), len(), cdate() and the GBK collation on an open SQLite
-// connection.
+// Registers val(), feeamount(), contains(), len(), cdate() and the GBK
+// collation on an open SQLite connection.
 bool registerSqlFunctions(QSqlDatabase &db);
 // Compares two texts as the GBK collation does (<0, 0, >0).
 int compareGbk(const QString &a, const QString &b);

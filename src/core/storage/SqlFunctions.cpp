@@ -1,6 +1,8 @@
 // SQL functions the program's statements use that SQLite lacks: val() (the
-// leading number of a text), len() (length in characters) and cdate() (a
-// date text in any of the accepted short formats to ISO yyyy-MM-dd); and
+// leading number of a text), feeamount() (a fee for the history's total),
+// contains() (a substring, ASCII letters in any case), len() (length in
+// characters) and cdate() (a date text in any of the
+// accepted short formats to ISO yyyy-MM-dd); and
 // the GBK collation that sorts Chinese lists as the Chinese code page does.
 #include "Database.h"
 
@@ -8,6 +10,8 @@
 #include <QSqlDriver>
 #include <QStringEncoder>
 
+#include <charconv>
+#include <cstring>
 #include <vector>
 
 #include <sqlite3.h>
@@ -15,6 +19,25 @@
 namespace kdd {
 
 namespace {
+
+// The leading number of a text as VB's Val reads it: blanks skipped, an
+// optional sign, digits with at most one point; 0 without digits.
+double leadingNumber(const char *s, const char *end)
+{
+    while (s < end && (*s == ' ' || *s == '\t'))
+        ++s;
+    const bool negative = s < end && *s == '-';
+    if (s < end && (*s == '+' || *s == '-'))
+        ++s;
+    // from_chars would also take "inf", "nan" and exponents: only digits
+    // and a point may start the number.
+    if (s == end || !((*s >= '0' && *s <= '9') || *s == '.'))
+        return 0.0;
+    double value = 0.0;
+    if (std::from_chars(s, end, value, std::chars_format::fixed).ec != std::errc())
+        return 0.0;
+    return negative ? -value : value;
+}
 
 void fnVal(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
@@ -27,22 +50,80 @@ void fnVal(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_double(ctx, 0);
         return;
     }
-    while (*s == ' ' || *s == '\t')
-        ++s;
-    const char *begin = s;
-    if (*s == '+' || *s == '-')
-        ++s;
-    bool dot = false;
-    bool digit = false;
-    for (; *s; ++s) {
-        if (*s >= '0' && *s <= '9')
-            digit = true;
-        else if (*s == '.' && !dot)
-            dot = true;
-        else
-            break;
+    sqlite3_result_double(ctx, leadingNumber(s, s + sqlite3_value_bytes(argv[0])));
+}
+
+// What a waybill's fee adds to the history's total: NULL for no fee (NULL,
+// empty or only blanks, as "总费用 Is Not Null AND trim(总费用)<>''" leaves
+// out), otherwise val(). One call per row instead of trim, compare and val.
+void fnFeeAmount(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
     }
-    sqlite3_result_double(ctx, digit ? QByteArray(begin, int(s - begin)).toDouble() : 0.0);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
+        return;
+    }
+    const char *s = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const char *end = s + sqlite3_value_bytes(argv[0]);
+    const char *p = s;
+    while (p < end && *p == ' ')
+        ++p;
+    if (p == end) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_double(ctx, leadingNumber(s, end));
+}
+
+// contains(text, part): whether part occurs in text, with ASCII letters in
+// any case: what "text like '%part%'" finds when the part's wildcards are
+// escaped, at a fraction of LIKE's cost per row (the history's partial
+// search tests every saved waybill). NULL text contains nothing.
+bool asciiLetter(unsigned char c)
+{
+    return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+}
+
+unsigned char foldAscii(unsigned char c)
+{
+    return asciiLetter(c) ? (c | 0x20) : c;
+}
+
+void fnContains(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const auto *text = sqlite3_value_text(argv[0]);
+    const auto *part = sqlite3_value_text(argv[1]);
+    if (!text || !part) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    const int n = sqlite3_value_bytes(argv[0]);
+    const int m = sqlite3_value_bytes(argv[1]);
+    bool letters = false;
+    for (int i = 0; i < m && !letters; ++i)
+        letters = asciiLetter(part[i]);
+    if (!letters) {
+        // UTF-8 is self-synchronising: a byte match is a character match.
+        sqlite3_result_int(ctx, m == 0 || memmem(text, size_t(n), part, size_t(m)) != nullptr);
+        return;
+    }
+    const unsigned char first = foldAscii(part[0]);
+    for (int i = 0; i + m <= n; ++i) {
+        if (foldAscii(text[i]) != first)
+            continue;
+        int j = 1;
+        while (j < m && foldAscii(text[i + j]) == foldAscii(part[j]))
+            ++j;
+        if (j == m) {
+            sqlite3_result_int(ctx, 1);
+            return;
+        }
+    }
+    sqlite3_result_int(ctx, 0);
 }
 
 void fnLen(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -204,6 +285,8 @@ bool registerSqlFunctions(QSqlDatabase &db)
         return false;
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     return sqlite3_create_function(handle, "val", 1, flags, nullptr, fnVal, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_create_function(handle, "feeamount", 1, flags, nullptr, fnFeeAmount, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_create_function(handle, "contains", 2, flags, nullptr, fnContains, nullptr, nullptr) == SQLITE_OK
         && sqlite3_create_function(handle, "len", 1, flags, nullptr, fnLen, nullptr, nullptr) == SQLITE_OK
         && sqlite3_create_function(handle, "cdate", 1, flags, nullptr, fnCDate, nullptr, nullptr) == SQLITE_OK
         && sqlite3_create_collation_v2(handle, "GBK", SQLITE_UTF8, nullptr, gbkCollation, nullptr) == SQLITE_OK;

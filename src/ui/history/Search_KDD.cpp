@@ -195,10 +195,12 @@ bool TfmSearch_KDD::runListing(const HistoryConditions &conditions, const QStrin
     HistorySearch search(m_db);
     HistorySearch::Statement statement;
     try {
-        statement = search.listing(ui->rbBrief->isChecked(), conditions, m_sortColumn, direction);
+        // Counting first tells the listing how to find the rows.
+        const HistorySearch::Summary summary = search.summary(conditions);
+        statement = search.listing(ui->rbBrief->isChecked(), HistorySearch::forListing(conditions, summary.count),
+                                   m_sortColumn, direction);
         m_model->setQuery(search.open(statement));
         m_lastStatement = statement;
-        const HistorySearch::Summary summary = search.summary(conditions);
         m_count = summary.count;
         showCount();
         ui->lbSum->setText(QStringLiteral("金额汇总:￥") + HistorySearch::feeTotalText(summary.feeTotal));
@@ -225,8 +227,9 @@ void TfmSearch_KDD::btSearchClick()
     HistoryConditions conditions;
     try {
         conditions = HistorySearch(m_db).conditions(f);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
         // Without knowing the index the search scans; it finds the same rows.
+        qCWarning(lcUi).noquote() << "history: party index not consulted:" << e.message();
         conditions = buildHistoryConditions(f);
     }
     switch (conditions.problem) {
