@@ -157,7 +157,8 @@ private slots:
         QStringList listed;
         for (const OffsetTemplate &t : calibration.offsetTemplates())
             listed << QString::number(t.id);
-        QCOMPARE(listed, (QStringList{"1404", "1403", "1402", "1401", "101"}));
+        // By TypeName in the code page's pinyin order: EMS, 申通, 顺丰, 圆通, then 支票.
+        QCOMPARE(listed, (QStringList{"1404", "1402", "1401", "1403", "101"}));
 
         const int total = db.scalar("select count(*) from CKTypeTable").toInt();
         QCOMPARE(calibration.applyToAllTemplates(-15, 25, 1), total);

@@ -315,7 +315,7 @@ private slots:
         main.templateId = 1401;
         TfrmPrintOffset w(main, 1401);
         w.show();
-        child<QListWidget>(w, "listCheckTypeName")->setCurrentRow(1);
+        child<QListWidget>(w, "listCheckTypeName")->setCurrentRow(3);   // EMS, 申通, 顺丰, 圆通
         QCOMPARE(w.checkTypeId(), 1403);
         click(w, "btPrintItemSet");
         QCOMPARE(main.templateId, 1403);

@@ -3,6 +3,7 @@
 #include "ImportLog.h"
 #include "office/SpreadsheetReader.h"
 #include "storage/Database.h"
+#include "util/Log.h"
 #include "util/TextUtils.h"
 
 #include <QSet>
@@ -152,7 +153,9 @@ ImportResult PartyImporter::run(const SheetText &sheet, ColumnMatch match, const
 
     QSqlDatabase conn = m_db.connection();
     QSet<QString> known;
-    bool inTransaction = false;
+    // Rows go in batches, each in one transaction; none is open while the
+    // user answers a question.
+    std::optional<Database::Transaction> batch;
     int pendingAdded = 0;
     try {
         if (checkDuplicates) {
@@ -181,13 +184,14 @@ ImportResult PartyImporter::run(const SheetText &sheet, ColumnMatch match, const
             throw CommitFailed{insert.lastError().text()};
 
         const auto commit = [&] {
-            if (inTransaction) {
-                inTransaction = false;
-                if (!conn.commit()) {
-                    const QString why = conn.lastError().text();
-                    conn.rollback();
-                    throw CommitFailed{why};
+            if (batch) {
+                try {
+                    batch->commit();
+                } catch (const DbError &e) {
+                    batch.reset();
+                    throw CommitFailed{e.message()};
                 }
+                batch.reset();
             }
             pendingAdded = 0;
             if (!log.flush())
@@ -250,10 +254,12 @@ ImportResult PartyImporter::run(const SheetText &sheet, ColumnMatch match, const
                     ++result.duplicates;
                     ++result.skipped;
                 } else {
-                    if (!inTransaction) {
-                        if (!conn.transaction())
-                            throw CommitFailed{conn.lastError().text()};
-                        inTransaction = true;
+                    if (!batch) {
+                        try {
+                            batch.emplace(m_db);
+                        } catch (const DbError &e) {
+                            throw CommitFailed{e.message()};
+                        }
                     }
                     const QVariantList values = book
                         ? QVariantList{row.name, row.inputCode, row.country, row.province, row.city, row.town,
@@ -272,6 +278,8 @@ ImportResult PartyImporter::run(const SheetText &sheet, ColumnMatch match, const
                         if (checkDuplicates)
                             known.insert(key);
                     } else {
+                        qCWarning(lcDb).noquote() << "import row not stored:" << insert.lastError().text() << "|"
+                                                  << insert.lastQuery();
                         log.failed(QStringLiteral("错误，单位：%1,联系人：%2,电话：%3").arg(row.name, row.contact, row.phone));
                         ++result.failed;
                         ++result.skipped;
@@ -288,8 +296,7 @@ ImportResult PartyImporter::run(const SheetText &sheet, ColumnMatch match, const
         }
         commit();
     } catch (const CommitFailed &failure) {
-        if (inTransaction)
-            conn.rollback();
+        batch.reset();   // rolls the open batch back
         result.added -= pendingAdded;
         result.outcome = ImportResult::Outcome::Failed;
         result.problem = failure.why;

@@ -1,7 +1,6 @@
 #include "PackageImport.h"
 
 #include "BillKinds.h"
-#include "ScopedTransaction.h"
 #include "TemplateAdmin.h"
 #include "storage/Database.h"
 #include "util/AtomicFile.h"
@@ -95,7 +94,7 @@ ImportOutcome TemplateImporter::aDoImportBill(const QString &typeName)
 
     FileChangeSet files;
     try {
-        ScopedTransaction tx(m_db);
+        Database::Transaction tx(m_db);
 
         // A template of the same TypeName is replaced and its number kept.
         const RowSet existing = m_db.openQuery(
@@ -134,8 +133,7 @@ ImportOutcome TemplateImporter::aDoImportBill(const QString &typeName)
             if (!files.remember(ini) || !IniFile::writeText(ini, t->iniText))
                 throw DbError(QStringLiteral("layout file could not be written: ") + ini);
         }
-        if (!tx.commit())
-            throw DbError(QStringLiteral("commit failed"));
+        tx.commit();
         files.commit();
         out.status = ImportOutcome::Status::Imported;
         out.number = number;

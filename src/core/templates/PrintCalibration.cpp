@@ -1,6 +1,5 @@
 #include "PrintCalibration.h"
 
-#include "ScopedTransaction.h"
 #include "TemplateAdmin.h"
 #include "TemplateStore.h"
 #include "storage/Database.h"
@@ -52,7 +51,8 @@ int TemplateOffsets::stepped(int value, int delta)
 QVector<OffsetTemplate> PrintCalibration::offsetTemplates()
 {
     const RowSet rows = m_db.openQuery(
-        QStringLiteral("Select distinct TypeName,CheckTYpeID From CKTypeTable where visiable=? order by TypeName"),
+        QStringLiteral("Select distinct TypeName,CheckTYpeID From CKTypeTable where visiable=?"
+                       " order by TypeName collate GBK"),
         {TemplateAdmin::Enabled});
     QVector<OffsetTemplate> out;
     out.reserve(rows.recordCount());
@@ -80,11 +80,10 @@ int PrintCalibration::storeOffsets(int id, const TemplateOffsets &offsets)
 int PrintCalibration::applyToAllTemplates(int xMove, int yMove, int hvPrint)
 {
     // Either every template takes the printer's values or none does.
-    ScopedTransaction transaction(m_db);
+    Database::Transaction transaction(m_db);
     const int changed = m_db.execCommand(QStringLiteral("update ckTypeTable set XMove=?,YMove=?,HVPrint=?"),
                                          {xMove, yMove, hvPrint});
-    if (!transaction.commit())
-        throw DbError(QStringLiteral("printer offsets not committed"));
+    transaction.commit();
     return changed;
 }
 

@@ -1,6 +1,6 @@
 #include "TemplatePackage.h"
+#include "storage/Database.h"
 
-#include "ScopedTransaction.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -146,11 +146,10 @@ void TemplatePackage::open()
     try {
         m_db.open();
         if (format == PackageFormat::Empty) {
-            ScopedTransaction tx(m_db);
+            Database::Transaction tx(m_db);
             for (const QString &sql : schemaStatements())
                 m_db.execCommand(sql);
-            if (!tx.commit())
-                throw DbError(QStringLiteral("package tables could not be created"));
+            tx.commit();
         }
     } catch (const DbError &e) {
         m_db.close();
@@ -257,7 +256,7 @@ QVector<PackagePrintItem> TemplatePackage::printItems(const QVariant &id)
 void TemplatePackage::addTemplate(const PackageTemplate &t, const QVector<PackagePrintItem> &items)
 {
     open();
-    ScopedTransaction tx(m_db);
+    Database::Transaction tx(m_db);
 
     // The older copy of this template goes, with its print items unless
     // another template of the package shares its key.
@@ -296,8 +295,7 @@ void TemplatePackage::addTemplate(const PackageTemplate &t, const QVector<Packag
             {key, item.ctlName, item.ctlCName, item.ctlX, item.ctlY, item.fontName, item.fontSize,
              item.breakFontSize, item.bold, item.italic, item.underline, item.fitParam, item.breakNum,
              item.showOrd});
-    if (!tx.commit())
-        throw DbError(QStringLiteral("package commit failed: ") + m_path);
+    tx.commit();
 }
 
 } // namespace kdd

@@ -6,6 +6,7 @@
 #include "import/PartyImport.h"
 #include "storage/Settings.h"
 #include "ui_ImportMatch.h"
+#include "util/Log.h"
 #include "util/TextUtils.h"
 
 #include <QCheckBox>
@@ -154,13 +155,14 @@ void TfrmImport::loadListNames(const QString &group)
     ui->cbListName->clear();
     ui->cbListName->addItem(PartyImporter::AllLists);
     try {
-        const RowSet rows = m_db.openQuery(QStringLiteral("SELECT distinct 批打分组 FROM ReceiverList order by 批打分组"));
+        const RowSet rows = m_db.openQuery(QStringLiteral("SELECT distinct 批打分组 FROM ReceiverList order by 批打分组 collate GBK"));
         QStringList names;
         for (const QString &name : rows.columnTexts())
             if (!names.contains(trimBlanks(name)))
                 names << trimBlanks(name);
         ui->cbListName->addItems(names);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "import: batch list names not read:" << e.message();
         m_db.close();
     }
     ui->cbListName->setCurrentText(group.isEmpty() ? PartyImporter::AllLists : group);
@@ -349,6 +351,7 @@ void TfrmImport::btImportClick()
         result = importer.run(m_sheet, currentMatch(), options);
     } catch (const std::exception &e) {
         // Nothing a seller can act on: the rows stored so far stay.
+        qCWarning(lcUi).noquote() << "import stopped:" << QString::fromUtf8(e.what());
         m_db.close();
         setBusy(false);
         ui->StatusBar1->setText(QString::fromUtf8(e.what()));
