@@ -145,18 +145,10 @@ void AddressBook::raiseUsage(const QList<int> &ids)
 {
     if (ids.isEmpty())
         return;
-    QSqlDatabase conn = m_db.connection();
-    if (!conn.transaction())
-        throw DbError(conn.lastError().text());
-    try {
-        for (int id : ids)
-            raiseUsage(id);
-        if (!conn.commit())
-            throw DbError(conn.lastError().text());
-    } catch (...) {
-        conn.rollback();
-        throw;
-    }
+    Database::Transaction transaction(m_db);
+    for (int id : ids)
+        raiseUsage(id);
+    transaction.commit();
 }
 
 void AddressBook::setDefaultSender(int id)

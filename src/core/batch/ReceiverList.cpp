@@ -29,18 +29,11 @@ QString quoted(const QString &column)
 template <typename Work>
 auto inTransaction(Database &db, Work work)
 {
+    Database::Transaction transaction(db);
     QSqlDatabase conn = db.connection();
-    if (!conn.transaction())
-        throw DbError(QStringLiteral("无法开始数据库事务：") + conn.lastError().text());
-    try {
-        auto result = work(conn);
-        if (!conn.commit())
-            throw DbError(QStringLiteral("数据库提交失败：") + conn.lastError().text());
-        return result;
-    } catch (...) {
-        conn.rollback();
-        throw;
-    }
+    auto result = work(conn);
+    transaction.commit();
+    return result;
 }
 
 QSqlQuery prepared(QSqlDatabase &conn, const QString &sql)
