@@ -4,7 +4,7 @@
 //   QT_QPA_PLATFORM=offscreen LANG=zh_CN.UTF-8 build/bench/bench_print_waybills
 
 #include "TestSupport.h"
-#include "app/Application.h"
+#include "printing/PrintFonts.h"
 #include "printing/ItemPrinter.h"
 #include "printing/PrintJob.h"
 #include "printing/PrintJobState.h"
@@ -109,7 +109,7 @@ BENCHMARK(BM_ThousandPageJobToPdf)->Arg(1000)->Iterations(1)->Unit(benchmark::kM
 
 int main(int argc, char **argv)
 {
-    ui::installFontSubstitutions();
+    installFontSubstitutions();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

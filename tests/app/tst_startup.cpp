@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "app/Messages.h"
+#include "printing/PrintFonts.h"
 #include "util/CharacterLocale.h"
 #include "util/ProgramFolder.h"
 #include "util/ProgramOptions.h"
@@ -98,7 +99,7 @@ private slots:
 
     void messageBoxLeavesItsTextRoom()
     {
-        ui::installFontSubstitutions();
+        installFontSubstitutions();
         QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
         const QString text = QStringLiteral("对不起，你已经连续3次输入错误密码，请核实密码再试:(");
         int rightGap = -1, leftGap = -1;

@@ -150,6 +150,12 @@ private slots:
             shown.append({name, r});
             QVERIFY2(ini.readString("view", "configItems").split(',').contains(name), qPrintable(name));
         }
+        // The paper form's size, in the picture's proportions.
+        const int paperWidth = ini.readString("paper", "width").toInt();
+        const int paperHeight = ini.readString("paper", "height").toInt();
+        QVERIFY2(paperWidth >= 1000 && paperWidth <= 5000 && paperHeight >= 500 && paperHeight <= 5000,
+                 qPrintable(QStringLiteral("%1 x %2").arg(paperWidth).arg(paperHeight)));
+        QVERIFY(qAbs(double(paperWidth) / paperHeight / (double(t.size.width()) / t.size.height()) - 1) < 0.03);
         QCOMPARE(ini.readString("config", "WantPrintRQ"), QStringLiteral("1"));
         QCOMPARE(ini.readString("config", "cbJEDXFormat"), QStringLiteral("打印小写金额"));
     }

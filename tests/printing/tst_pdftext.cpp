@@ -2,7 +2,7 @@
 // faces behind the form fonts give every character a glyph of its own, so
 // the PDF's text map cannot name a look-alike radical instead (舟 → ⾈).
 
-#include "app/Application.h"
+#include "printing/PrintFonts.h"
 #include "printing/QPrinterDevice.h"
 
 #include <QApplication>
@@ -18,7 +18,7 @@ class TestPdfText : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { ui::installFontSubstitutions(); }
+    void initTestCase() { installFontSubstitutions(); }
 
     void copiedTextIsThePrintedText_data()
     {

@@ -3,10 +3,10 @@
 
 #include "PrintFixture.h"
 #include "TestSupport.h"
-#include "app/Application.h"
 #include "printing/ItemPrinter.h"
 #include "printing/PaperUnits.h"
 #include "printing/PrintJob.h"
+#include "printing/PrintFonts.h"
 #include "printing/PrintJobState.h"
 #include "printing/PrinterSetupHost.h"
 #include "printing/WaybillSource.h"
@@ -236,13 +236,24 @@ class TestSpooler : public QObject
         const double originY = layout.margins().top() * res / 72.0;
         InkBox box;
         for (const auto &c : p.calls) {
-            const QFontMetricsF m(ui::QPrinterDevice::toQFont(c.font), metricsDevice);
+            const QFontMetricsF m(toQFont(c.font), metricsDevice);
             const QRectF ink = m.tightBoundingRect(c.text);
             const double bx = originX + c.x, by = originY + c.y + m.ascent();
             box.add((bx + ink.left()) * 25.4 / res, (by + ink.top()) * 25.4 / res, (bx + ink.right()) * 25.4 / res,
                     (by + ink.bottom()) * 25.4 / res);
         }
         return box;
+    }
+
+    // The top-left corner of the first text cell drawn, in mm on the page.
+    static QPointF firstCellCorner(const Printed &p)
+    {
+        QPageLayout layout = p.layout;
+        layout.setUnits(QPageLayout::Point);
+        const double res = p.resolution;
+        const TeeDevice::Call &c = p.calls.first();
+        return QPointF((layout.margins().left() * res / 72.0 + c.x) * 25.4 / res,
+                       (layout.margins().top() * res / 72.0 + c.y) * 25.4 / res);
     }
 
     void compareInk(const InkBox &seen, const InkBox &expected)
@@ -264,7 +275,7 @@ class TestSpooler : public QObject
 private slots:
     void initTestCase()
     {
-        ui::installFontSubstitutions();
+        installFontSubstitutions();
         if (!ui::QPrinterDevice().printerNames().contains(QStringLiteral("KDDTEST")))
             QFAIL("print queue KDDTEST missing: the cups_queue fixture (cups-queue.sh start) did not run");
         Database db(m_tmp.folder(), QStringLiteral("setup"));
@@ -311,7 +322,25 @@ private slots:
 
         const QImage page = rasterise(p.pdf, 1, m_work.path());
         QVERIFY(!page.isNull());
-        compareInk(inkOf(page), expectedInk(p, &probe.printer()));
+        const InkBox seen = inkOf(page);
+        compareInk(seen, expectedInk(p, &probe.printer()));
+
+        // The face standing in for 宋体 sets Chinese text at the top of its
+        // cell, as SimSun does, so templates calibrated with SimSun print
+        // where they were calibrated (a face taller above the line prints
+        // every text low).
+        // SimSun's average character width is half an em: its cell starts
+        // one em right of the item's position.
+        const QPointF corner = firstCellCorner(p);
+        const double simSunLeft = corner.x() - (p.calls.first().x - paperToDevice(tpl->xMove + row->ctlX, res)) * 25.4 / res
+                                  + p.calls.first().font.pointSize * 25.4 / 72.0;
+        qInfo("ink starts %.2f mm below the text cell's corner, %.2f mm right of it and %.2f mm right of "
+              "where SimSun's cell would start",
+              seen.top - corner.y(), seen.left - corner.x(), seen.left - simSunLeft);
+        if (text.at(0).unicode() >= 0x3400) {
+            QVERIFY2(qAbs(seen.top - corner.y()) <= 0.4, "Chinese text does not reach the top of its cell");
+            QVERIFY2(qAbs(seen.left - simSunLeft) <= 0.4, "Chinese text does not begin where SimSun's would");
+        }
         QFile::remove(p.pdf);
     }
 

@@ -21,15 +21,6 @@ QFont makeFont(const QString &family, qreal pixelSize, bool bold)
 }
 } // namespace
 
-void installFontSubstitutions()
-{
-    QFont::insertSubstitutions(QStringLiteral("宋体"), {Serif, QStringLiteral("AR PL SungtiL GB")});
-    QFont::insertSubstitutions(QStringLiteral("SimSun"), {Serif, QStringLiteral("AR PL SungtiL GB")});
-    QFont::insertSubstitutions(QStringLiteral("黑体"), {Sans});
-    QFont::insertSubstitutions(QStringLiteral("SimHei"), {Sans});
-    QFont::insertSubstitutions(QStringLiteral("微软雅黑"), {Sans});
-}
-
 QFont sansFont(qreal pixelSize, bool bold) { return makeFont(Sans, pixelSize, bold); }
 QFont serifFont(qreal pixelSize, bool bold) { return makeFont(Serif, pixelSize, bold); }
 QFont monoFont(qreal pixelSize, bool bold) { return makeFont(Mono, pixelSize, bold); }

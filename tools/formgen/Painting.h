@@ -12,10 +12,6 @@ class QPainter;
 
 namespace kdd::formgen {
 
-// The Windows face names the templates use map to the installed Noto CJK
-// faces ("宋体" prints in Noto Serif CJK SC), whatever the locale.
-void installFontSubstitutions();
-
 QFont sansFont(qreal pixelSize, bool bold = false);
 QFont serifFont(qreal pixelSize, bool bold = false);
 QFont monoFont(qreal pixelSize, bool bold = false);

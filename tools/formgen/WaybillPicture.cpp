@@ -16,7 +16,7 @@ struct PlacedBox
 {
     QString name;
     QRect rect;
-    FieldSpec field;
+    FormField field;
 };
 
 struct Cell
@@ -61,15 +61,15 @@ quint32 stableHash(const QString &s)
 class WaybillPainter
 {
 public:
-    WaybillPainter(const WaybillTemplate &t, const FormSpec &formSpec)
-        : m_t(t), m_spec(formSpec)
+    WaybillPainter(const WaybillTemplate &t, const FormSheet &formSheet)
+        : m_t(t), m_sheet(formSheet)
     {
-        m_ink = formSpec.colour(t.id, QStringLiteral("ink"), QColor(0x37, 0x47, 0x4f));
-        m_accent = formSpec.colour(t.id, QStringLiteral("accent"), m_ink);
-        m_line = formSpec.colour(t.id, QStringLiteral("line"), QColor(0x60, 0x60, 0x60));
-        m_head = formSpec.colour(t.id, QStringLiteral("head"), QColor(0x30, 0x30, 0x30));
+        m_ink = formSheet.colour(t.id, QStringLiteral("ink"), QColor(0x37, 0x47, 0x4f));
+        m_accent = formSheet.colour(t.id, QStringLiteral("accent"), m_ink);
+        m_line = formSheet.colour(t.id, QStringLiteral("line"), QColor(0x60, 0x60, 0x60));
+        m_head = formSheet.colour(t.id, QStringLiteral("head"), QColor(0x30, 0x30, 0x30));
         for (const auto &b : t.boxes)
-            m_boxes.append({b.name, b.rect, formSpec.field(t.id, b.name)});
+            m_boxes.append({b.name, b.rect, formSheet.field(t.id, b.name)});
         buildCells();
         buildBands();
         stretchCells();
@@ -102,7 +102,7 @@ private:
         return nullptr;
     }
 
-    // Every box gets the cell FormSpec grows around it; a box whose field
+    // Every box gets the cell FormSheet grows around it; a box whose field
     // continues a cell joins the nearest cell at its left.
     void buildCells()
     {
@@ -138,13 +138,13 @@ private:
     {
         for (const QString &group : {QStringLiteral("sender"), QStringLiteral("receiver")}) {
             QRect united;
-            for (const QString &name : m_spec.bandMembers(group))
+            for (const QString &name : m_sheet.bandMembers(group))
                 if (const PlacedBox *b = box(name); b && b->field.hasCell())
                     united |= b->field.cellAround(b->rect);
             if (united.isNull())
                 continue;
             const QRect band(united.left() - BandWidth, united.top(), BandWidth, united.height());
-            m_bands.append({band, m_spec.bandTitle(m_t.id, group)});
+            m_bands.append({band, m_sheet.bandTitle(m_t.id, group)});
             m_body |= band;
         }
     }
@@ -205,8 +205,8 @@ private:
         p.fillRect(QRect(W - 120, 0, 120, 3), m_accent);
 
         // The courier's name block.
-        const QString brand = m_spec.style(m_t.id, QStringLiteral("brand"), m_t.describe);
-        const QString latin = m_spec.style(m_t.id, QStringLiteral("brandLatin"));
+        const QString brand = m_sheet.style(m_t.id, QStringLiteral("brand"), m_t.describe);
+        const QString latin = m_sheet.style(m_t.id, QStringLiteral("brandLatin"));
         bool latinBrand = true;
         for (QChar c : brand)
             latinBrand = latinBrand && c.unicode() < 0x80;
@@ -244,17 +244,17 @@ private:
         titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 3);
         p.setPen(m_ink);
         drawFittedText(p, QRectF(mid.left(), mid.top(), mid.width(), 28), Qt::AlignCenter,
-                       m_spec.style(m_t.id, QStringLiteral("title"), QStringLiteral("快递运单")), titleFont);
+                       m_sheet.style(m_t.id, QStringLiteral("title"), QStringLiteral("快递运单")), titleFont);
 
         // Second line: copy name and service line, kept clear of the chooser.
         QRect second(mid.left(), mid.top() + 30, mid.width(), std::max(14, mid.bottom() - mid.top() - 30));
         if (const PlacedBox *chooser = box(QStringLiteral("zdZYYYQC")); chooser && chooser->rect.intersects(second))
             second.setLeft(chooser->rect.right() + 10);
         QStringList parts;
-        const QString subtitle = m_spec.style(m_t.id, QStringLiteral("subtitle"));
+        const QString subtitle = m_sheet.style(m_t.id, QStringLiteral("subtitle"));
         if (!subtitle.isEmpty())
             parts << subtitle;
-        const QString hotline = m_spec.style(m_t.id, QStringLiteral("hotline"));
+        const QString hotline = m_sheet.style(m_t.id, QStringLiteral("hotline"));
         if (!hotline.isEmpty())
             parts << QStringLiteral("客服热线 ") + hotline;
         p.setPen(m_head);
@@ -267,7 +267,7 @@ private:
     // The pre-printed number: a bar code with the number under it.
     void paintNumber(QPainter &p, const PlacedBox &b)
     {
-        const QString number = m_spec.style(m_t.id, QStringLiteral("number"), QStringLiteral("0000 0000 0000"));
+        const QString number = m_sheet.style(m_t.id, QStringLiteral("number"), QStringLiteral("0000 0000 0000"));
         const QRect bars(b.rect.left() + 4, 7, b.rect.width() - 8, std::max(8, b.rect.top() - 10));
         quint32 seed = stableHash(number);
         auto next = [&seed]() {
@@ -328,15 +328,15 @@ private:
 
     void paintHeading(QPainter &p, const PlacedBox &b)
     {
-        const FieldSpec &f = b.field;
+        const FormField &f = b.field;
         p.setPen(m_head);
         if (!f.heading.isEmpty()) {
-            if (f.kind == FieldSpec::MemoTop) {
+            if (f.kind == FormField::MemoTop) {
                 drawFittedText(p, QRectF(b.rect.left(), b.rect.top() - TopStrip - 1, b.rect.width(), TopStrip),
                                Qt::AlignLeft | Qt::AlignVCenter, f.heading, sansFont(HeadingPixels));
             } else {
                 const int w = textUnits(f.heading) + 1;
-                const QRectF r(b.rect.left() - Gap - w, b.rect.top(), w, f.kind == FieldSpec::Memo ? 20 : b.rect.height());
+                const QRectF r(b.rect.left() - Gap - w, b.rect.top(), w, f.kind == FormField::Memo ? 20 : b.rect.height());
                 drawFittedText(p, r, Qt::AlignLeft | Qt::AlignVCenter, f.heading, sansFont(HeadingPixels));
             }
         }
@@ -348,14 +348,14 @@ private:
 
     void paintBox(QPainter &p, const PlacedBox &b)
     {
-        const FieldSpec &f = b.field;
-        if (f.kind == FieldSpec::None)
+        const FormField &f = b.field;
+        if (f.kind == FormField::None)
             return;
         paintHeading(p, b);
         const QRect &r = b.rect;
         p.save();
         switch (f.kind) {
-        case FieldSpec::Postcode: {
+        case FormField::Postcode: {
             const qreal pitch = r.width() / 6.0;
             const int side = int(std::min(pitch - 3, qreal(r.height() - 2)));
             p.setPen(QPen(m_line, 1));
@@ -366,7 +366,7 @@ private:
             }
             break;
         }
-        case FieldSpec::Amount: {
+        case FormField::Amount: {
             static const QStringList units = {QStringLiteral("万"), QStringLiteral("仟"), QStringLiteral("佰"),
                                               QStringLiteral("拾"), QStringLiteral("元"), QStringLiteral("角"),
                                               QStringLiteral("分")};
@@ -386,7 +386,7 @@ private:
                                units[i], sansFont(10));
             break;
         }
-        case FieldSpec::Tick: {
+        case FormField::Tick: {
             const int side = 10;
             const QRect square(r.left() + 2, r.center().y() - side / 2, side, side);
             p.setPen(QPen(m_ink, 1));
@@ -400,8 +400,8 @@ private:
                                Qt::AlignLeft | Qt::AlignVCenter, m_t.captions.value(index), sansFont(HeadingPixels));
             break;
         }
-        case FieldSpec::Memo:
-        case FieldSpec::MemoTop: {
+        case FormField::Memo:
+        case FormField::MemoTop: {
             // Faint writing lines in boxes of several lines.
             const int lines = qRound(r.height() / 19.0);
             p.setPen(QPen(lighter(m_line, 0.7), 1, Qt::DotLine));
@@ -454,7 +454,7 @@ private:
             blank(24);
             label(unit);
         }
-        const QString hotline = m_spec.style(m_t.id, QStringLiteral("hotline"));
+        const QString hotline = m_sheet.style(m_t.id, QStringLiteral("hotline"));
         if (!hotline.isEmpty()) {
             p.setPen(m_ink);
             p.setFont(sansFont(12, true));
@@ -464,7 +464,7 @@ private:
         if (twoLines) {
             // Terms and the copy's name, small, on a second line.
             const QRectF second(10, first.bottom() + 1, W - 20, std::min(14.0, top + height - first.bottom() - 1));
-            const QString subtitle = m_spec.style(m_t.id, QStringLiteral("subtitle"));
+            const QString subtitle = m_sheet.style(m_t.id, QStringLiteral("subtitle"));
             const QFont small = sansFont(9, true);
             const qreal subtitleWidth = QFontMetricsF(small).horizontalAdvance(subtitle);
             p.setPen(lighter(m_head, 0.3));
@@ -478,7 +478,7 @@ private:
     }
 
     const WaybillTemplate &m_t;
-    const FormSpec &m_spec;
+    const FormSheet &m_sheet;
     QColor m_ink, m_accent, m_line, m_head;
     QList<PlacedBox> m_boxes;
     QList<Cell> m_cells;
@@ -488,9 +488,9 @@ private:
 
 } // namespace
 
-QImage drawWaybill(const WaybillTemplate &t, const FormSpec &formSpec)
+QImage drawWaybill(const WaybillTemplate &t, const FormSheet &formSheet)
 {
-    return WaybillPainter(t, formSpec).paint();
+    return WaybillPainter(t, formSheet).paint();
 }
 
 } // namespace kdd::formgen

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FormSpec.h"
+#include "FormSheet.h"
 
 #include <QImage>
 #include <QList>
@@ -30,8 +30,8 @@ struct WaybillTemplate
 
 // A blank paper form of the template's courier: header with the courier's
 // name and the pre-printed waybill number, ruled cells around every shown
-// box with their printed headings (grown from the boxes as FormSpec says),
+// box with their printed headings (grown from the boxes as FormSheet says),
 // title bands for sender and receiver, and a footer.
-QImage drawWaybill(const WaybillTemplate &t, const FormSpec &formSpec);
+QImage drawWaybill(const WaybillTemplate &t, const FormSheet &formSheet);
 
 } // namespace kdd::formgen

@@ -1,18 +1,28 @@
-// kdd_formgen <program folder>
+// kdd_formgen layouts DATA_FOLDER
+//   Lays out the delivered waybill forms and writes their data files below
+//   DATA_FOLDER: sql/10_templates.sql, sql/11_namedict.sql and
+//   config/kdd<ID>.ini (the build target kdd_layouts writes them into the
+//   source tree's data/; a test writes them into a temporary folder and
+//   compares them with the committed files).
 //
-// Draws the pictures of a delivered program folder into its Image/ folder:
-// the picture of every waybill template of Data/EPData.ini (ImgFile, at
-// TWidth x THeight, grown from the input boxes of config/kdd<ID>.ini), the
-// neutral dhd_default.jpg, the splash epr_boot.jpg and the main window's
-// background main_bg.jpg. Everything is drawn; files are replaced
-// atomically. The database is only read (through an ordinary connection:
-// a read-only one would leave the WAL side files behind).
+// kdd_formgen pictures PROGRAM_FOLDER
+//   Draws the pictures of a delivered program folder into its Image/ folder:
+//   the picture of every waybill template of Data/EPData.ini (ImgFile, at
+//   TWidth x THeight, grown from the input boxes of config/kdd<ID>.ini), the
+//   neutral dhd_default.jpg, the splash epr_boot.jpg, the main window's
+//   background main_bg.jpg, the help pictures and the application icon.
+//   Everything is drawn; files are replaced atomically. The database is only
+//   read (through an ordinary connection: a read-only one would leave the
+//   WAL side files behind).
 
-#include "FormSpec.h"
+#include "DeliveredForms.h"
+#include "FormSheet.h"
+#include "LayoutFiles.h"
 #include "OtherPictures.h"
 #include "Painting.h"
 #include "WaybillPicture.h"
 
+#include "printing/PrintFonts.h"
 #include "util/IniFile.h"
 #include "util/ProgramFolder.h"
 
@@ -46,7 +56,7 @@ void save(const QImage &image, const QString &path)
 }
 
 // The boxes a layout INI shows, for the inputs NameDict names and the
-// template's tick options.
+// template's tick options, in pixels of the picture.
 QList<WaybillTemplate::Box> shownBoxes(const IniFile &ini, QStringList names, int ticks)
 {
     for (int i = 0; i < ticks; ++i) {
@@ -65,30 +75,26 @@ QList<WaybillTemplate::Box> shownBoxes(const IniFile &ini, QStringList names, in
                       ini.readString(view, name + QStringLiteral(".y"), QStringLiteral("0")).toInt(),
                       ini.readString(view, name + QStringLiteral(".w"), QStringLiteral("1")).toInt(),
                       ini.readString(view, name + QStringLiteral(".h"), QStringLiteral("1")).toInt());
-        boxes.append({name, r});
+        boxes.append({name, r.translated(-PictureInset, -PictureInset)});
     }
     return boxes;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int writeLayouts(const FormSheet &sheet, const QString &dataFolder)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: kdd_formgen PROGRAM_FOLDER\n");
-        return 2;
+    try {
+        const QList<DeliveredForm> forms = layOutDeliveredForms(sheet);
+        QString error;
+        if (!writeLayoutFiles(dataFolder, forms, sheet, engineCompensation(), &error))
+            fail(error);
+    } catch (const LayoutError &e) {
+        fail(QString::fromStdString(e.what()));
     }
-    installFontSubstitutions();
-    const ProgramFolder folder(args.at(1));
-    const FormSpec formSpec(QStringLiteral(":/forms/forms.ini"));
-    if (!formSpec.isValid()) {
-        fail(QStringLiteral("the built-in forms.ini is missing"));
-        return 1;
-    }
+    return failures == 0 ? 0 : 1;
+}
+
+int drawPictures(const FormSheet &sheet, const ProgramFolder &folder)
+{
     if (!QFileInfo::exists(folder.dataFile())) {
         fail(folder.dataFile() + QStringLiteral(" does not exist"));
         return 1;
@@ -97,7 +103,6 @@ int main(int argc, char **argv)
         fail(QStringLiteral("cannot create ") + folder.imageDir());
         return 1;
     }
-
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("formgen"));
         db.setDatabaseName(folder.dataFile());
@@ -130,7 +135,7 @@ int main(int argc, char **argv)
             }
             const IniFile layout(folder.configFile(QStringLiteral("kdd%1.ini").arg(t.id)));
             t.boxes = shownBoxes(layout, names, int(t.captions.size()));
-            save(drawWaybill(t, formSpec), folder.imageFile(imgFile));
+            save(drawWaybill(t, sheet), folder.imageFile(imgFile));
         }
         q.finish();
         db.close();
@@ -141,4 +146,28 @@ int main(int argc, char **argv)
     save(drawSplash(QStringLiteral(KDD_VERSION)), folder.imageFile(QStringLiteral("epr_boot.jpg")));
     save(drawMainBackground(QSize(1024, 768)), folder.imageFile(QStringLiteral("main_bg.jpg")));
     return failures == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    installFontSubstitutions();
+    QGuiApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    const QString command = args.value(1);
+    if (args.size() != 3 || (command != QLatin1String("layouts") && command != QLatin1String("pictures"))) {
+        std::fprintf(stderr, "usage: kdd_formgen layouts DATA_FOLDER\n       kdd_formgen pictures PROGRAM_FOLDER\n");
+        return 2;
+    }
+    const FormSheet sheet(QStringLiteral(":/forms/forms.ini"));
+    if (!sheet.isValid()) {
+        fail(QStringLiteral("the built-in forms.ini is missing"));
+        return 1;
+    }
+    if (command == QLatin1String("layouts"))
+        return writeLayouts(sheet, args.at(2));
+    return drawPictures(sheet, ProgramFolder(args.at(2)));
 }

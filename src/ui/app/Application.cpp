@@ -4,7 +4,9 @@
 #include "entry/CheckKDD.h"
 #include "MainMDI.h"
 #include "Messages.h"
+#include "printing/PrintFonts.h"
 #include "storage/DatabaseCheck.h"
+#include "storage/Database.h"
 #include "util/CharacterLocale.h"
 #include "util/LogFile.h"
 #include "util/ProgramFolder.h"
@@ -18,26 +20,6 @@
 #include <cstdio>
 
 namespace kdd::ui {
-
-void installFontSubstitutions()
-{
-    // Faces that give every character a glyph of its own come first. The
-    // Noto CJK faces share one glyph between an ideograph and its look-alike
-    // radical (舟 and ⾈, 马 and ⻢); a PDF's text map names each glyph by
-    // its lowest character, so text copied from a printed PDF would come out
-    // as radicals. AR PL SungtiL GB also has SimSun's proportions: ascent
-    // 0.88 em, descent 0.12 em, Latin letters half an em.
-    const QStringList song = {QStringLiteral("AR PL SungtiL GB"), QStringLiteral("AR PL UMing CN"),
-                              QStringLiteral("Noto Serif CJK SC")};
-    const QStringList hei = {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")};
-    QFont::insertSubstitutions(QStringLiteral("宋体"), song);
-    QFont::insertSubstitutions(QStringLiteral("SimSun"), song);
-    QFont::insertSubstitutions(QStringLiteral("新宋体"), song);
-    QFont::insertSubstitutions(QStringLiteral("黑体"), hei);
-    QFont::insertSubstitutions(QStringLiteral("SimHei"), hei);
-    QFont::insertSubstitutions(QStringLiteral("微软雅黑"), hei);
-    QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei"), hei);
-}
 
 bool installQtTranslations()
 {

@@ -20,10 +20,6 @@ bool checkDatabaseAtStart(const QString &dataFile);
 // the database can be read (otherwise a message and no window).
 QWidget *createEntryWindow(AppContext &context);
 
-// Chinese face names used by templates ("宋体", "黑体") mapped to the faces
-// installed here; called before any widget exists.
-void installFontSubstitutions();
-
 // Loads Qt's Chinese translations, so that Qt's own dialogs (printer set-up,
 // file open and save) speak the program's language. False when they are not
 // installed; the dialogs then stay in English.

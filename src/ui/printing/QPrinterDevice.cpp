@@ -1,5 +1,7 @@
 #include "QPrinterDevice.h"
 
+#include "printing/PrintFonts.h"
+
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPrinterInfo>
@@ -121,29 +123,13 @@ int QPrinterDevice::physicalOffsetY() const
     return int(std::lround(layout.minimumMargins().top() * m_printer.resolution() / 72.0));
 }
 
-QFont QPrinterDevice::toQFont(const PrintFont &font)
-{
-    QFont f(font.face);
-    if (font.pointSize > 0)
-        f.setPointSize(font.pointSize);
-    f.setBold(font.bold);
-    f.setItalic(font.italic);
-    f.setUnderline(font.underline);
-    return f;
-}
-
 void QPrinterDevice::selectFont(const PrintFont &font)
 {
     m_font = toQFont(font);
     m_color = font.color;
     const QFontMetricsF metrics(m_font, &m_printer);
     m_ascent = qRound(metrics.ascent());
-    // The average of the Latin small letters, as Windows reports it for the
-    // Song faces the templates were measured with (half an em). The font's
-    // own average of the CJK faces here counts the ideographs: a full em,
-    // which would push every item right by two more half ems.
-    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
-    m_averageCharWidth = qRound(metrics.horizontalAdvance(letters) / letters.size());
+    m_averageCharWidth = qRound(kdd::averageCharWidth(metrics));
     if (m_painter.isActive()) {
         m_painter.setFont(m_font);
         m_painter.setPen(m_color);

@@ -19,8 +19,6 @@ public:
     ~QPrinterDevice() override;
 
     QPrinter &printer() { return m_printer; }
-    // The Qt font a print font selects.
-    static QFont toQFont(const PrintFont &font);
     // Prints into a PDF file instead of a queue (previews, tests).
     void setOutputPdfFile(const QString &path);
 

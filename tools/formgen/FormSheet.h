@@ -1,10 +1,10 @@
 #pragma once
 
-// The printed side of the waybill pictures (data/forms/forms.ini): what kind
-// of cell each input box sits in, its heading and suffix, the title bands and
-// each template's courier style. data/forms/make_layouts.py reads the same
-// file and places the boxes with the geometry below, which the picture
-// drawing reverses.
+// The printed side of a delivered waybill form (data/forms/forms.ini): what
+// kind of cell each input box sits in, its heading and suffix, the title
+// bands and each courier's style. The layouts place the boxes inside their
+// cells with the geometry below; the picture drawing grows the cells back
+// around the boxes with the same geometry.
 
 #include "util/IniFile.h"
 
@@ -15,24 +15,32 @@
 
 namespace kdd::formgen {
 
-// Cell geometry in picture pixels, shared with make_layouts.py.
-inline constexpr int PadX = 3;
-inline constexpr int PadY = 3;
-inline constexpr int Gap = 3;
-inline constexpr int TopStrip = 13;
-inline constexpr int BandWidth = 22;
-inline constexpr int HeadingPixels = 11;
+// The windows show a template's picture with its top left corner two pixels
+// inside the picture panel, whose pixels place the input boxes: a box at
+// (x, y) of the panel lies over (x - 2, y - 2) of the picture.
+inline constexpr int PictureInset = 2;
+
+// Cell geometry in picture pixels.
+inline constexpr int PadX = 3;           // box to cell edge, left and right
+inline constexpr int PadY = 3;           // box to cell edge, top and bottom
+inline constexpr int Gap = 3;            // heading or suffix to box
+inline constexpr int TopStrip = 13;      // heading strip above memotop and amount boxes
+inline constexpr int BandWidth = 22;     // sender / receiver title band
+inline constexpr int HeadingPixels = 11; // heading text height
+inline constexpr int PostcodePitch = 17; // one postcode cell
+inline constexpr int AmountPitch = 18;   // one amount cell (万 … 分)
 
 // Layout width of a heading: 11 per Chinese character, 6 per other character.
 int textUnits(const QString &text);
 
-struct FieldSpec
+struct FormField
 {
     enum Kind { Text, Memo, MemoTop, Postcode, Amount, Tick, Barcode, None };
     Kind kind = None;
     QString heading;
     QString suffix;
     bool joins = false;   // continues the cell of the box to its left
+    bool described = false; // forms.ini describes the control
 
     // Pixels the printed cell takes beside the box.
     int left() const;
@@ -47,15 +55,16 @@ struct FieldSpec
     bool hasCell() const { return kind != None && kind != Barcode; }
 };
 
-class FormSpec
+// The description of the delivered forms, read from forms.ini.
+class FormSheet
 {
 public:
-    explicit FormSpec(const QString &iniPath);
+    explicit FormSheet(const QString &iniPath);
     bool isValid() const { return !m_ini.sections().isEmpty(); }
 
     // The field of control name on template id; a kind of None when the
     // file does not know the control.
-    FieldSpec field(int id, const QString &name) const;
+    FormField field(int id, const QString &name) const;
 
     // A style key of template id, or fallback.
     QString style(int id, const QString &key, const QString &fallback = {}) const;
