@@ -13,8 +13,9 @@ endforeach()
 install(DIRECTORY ${KDD_DELIVERED_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kddprint/delivered
         PATTERN "*-wal" EXCLUDE PATTERN "*-shm" EXCLUDE)
 install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/kddprint.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/kddprint.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The icon the form tool draws into the delivered Image/ folder.
+install(FILES ${KDD_DELIVERED_DIR}/Image/kddprint.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kddprint)

@@ -176,6 +176,13 @@ private slots:
         QVERIFY(!QImage(m_folder.folder().imageFile("dhd_default.jpg")).isNull());
         QCOMPARE(QImage(m_folder.folder().imageFile("epr_boot.jpg")).size(), QSize(370, 249));
         QVERIFY(!QImage(m_folder.folder().imageFile("main_bg.jpg")).isNull());
+        // The help pictures at the sizes their windows show them.
+        QCOMPARE(QImage(m_folder.folder().imageFile("exZX.jpg")).size(), QSize(400, 400));
+        QCOMPARE(QImage(m_folder.folder().imageFile("exHX.jpg")).size(), QSize(400, 400));
+        QCOMPARE(QImage(m_folder.folder().imageFile("positionExp.jpg")).size(), QSize(600, 360));
+        const QImage icon(m_folder.folder().imageFile("kddprint.png"));
+        QCOMPARE(icon.size(), QSize(256, 256));
+        QVERIFY(icon.hasAlphaChannel());
     }
 
     void nameDictLabelsEveryInput()

@@ -24,7 +24,7 @@ ROOT="$WORK/root"
 dpkg-deb -x "$DEB" "$ROOT"
 for f in usr/bin/kddprint usr/bin/kddprint-recognize usr/bin/kddprint-import \
          usr/share/kddprint/delivered/Data/EPData.ini usr/share/applications/kddprint.desktop \
-         usr/share/icons/hicolor/scalable/apps/kddprint.svg; do
+         usr/share/icons/hicolor/256x256/apps/kddprint.png; do
   [ -e "$ROOT/$f" ] || fail "package lacks $f"
 done
 grep -q '^Name=砚舟快递打印$' "$ROOT/usr/share/applications/kddprint.desktop" || fail "desktop entry name"

@@ -237,4 +237,46 @@ QImage drawMainBackground(const QSize &size)
     return img;
 }
 
+QImage drawAppIcon(int side)
+{
+    QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(side / 256.0, side / 256.0);
+
+    // The splash's evening water on a rounded tile, the mark in front.
+    const QRectF tile(8, 8, 240, 240);
+    QLinearGradient sky(0, tile.top(), 0, tile.bottom());
+    sky.setColorAt(0, QColor(0x10, 0x2d, 0x45));
+    sky.setColorAt(1, QColor(0x17, 0x55, 0x6b));
+    p.setPen(Qt::NoPen);
+    p.setBrush(sky);
+    p.drawRoundedRect(tile, 44, 44);
+    p.save();
+    QPainterPath clip;
+    clip.addRoundedRect(tile, 44, 44);
+    p.setClipPath(clip);
+    QRadialGradient glow(QPointF(196, 52), 170);
+    glow.setColorAt(0, QColor(255, 255, 255, 46));
+    glow.setColorAt(1, QColor(255, 255, 255, 0));
+    p.fillRect(tile, glow);
+    QPainterPath water;
+    water.moveTo(tile.left(), 206);
+    for (int x = int(tile.left()); x <= int(tile.right()); x += 4)
+        water.lineTo(x, 206 + 4 * std::sin(x / 22.0));
+    water.lineTo(tile.right(), tile.bottom());
+    water.lineTo(tile.left(), tile.bottom());
+    water.closeSubpath();
+    p.fillPath(water, QColor(0x7f, 0xc4, 0xcf, 60));
+    p.restore();
+
+    p.translate(28, 42);
+    p.scale(2.0, 2.0);
+    paintBoatMark(p, QColor(0xf3, 0xee, 0xe2), QColor(0xff, 0xff, 0xff), QColor(0x17, 0x3f, 0x58),
+                  QColor(0x9f, 0xd8, 0xe0));
+    p.end();
+    return img;
+}
+
 } // namespace kdd::formgen

@@ -16,4 +16,8 @@ QImage drawSplash(const QString &version);
 // Image/main_bg.jpg: the calm background of the main window.
 QImage drawMainBackground(const QSize &size);
 
+// The application icon, side x side with a transparent corner: the product
+// mark (a boat whose sail is a waybill) on a tile of the splash's colours.
+QImage drawAppIcon(int side);
+
 } // namespace kdd::formgen

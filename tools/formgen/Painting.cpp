@@ -51,7 +51,9 @@ void drawFittedText(QPainter &p, const QRectF &rect, int flags, const QString &t
     p.restore();
 }
 
-bool saveJpeg(const QImage &image, const QString &path, QString *error)
+namespace {
+
+bool saveImage(const QImage &image, const char *format, int quality, const QString &path, QString *error)
 {
     QSaveFile file(path);
     // Unbuffered, so a failed write is seen before commit() renames the file.
@@ -59,9 +61,9 @@ bool saveJpeg(const QImage &image, const QString &path, QString *error)
         *error = file.errorString();
         return false;
     }
-    if (!image.convertToFormat(QImage::Format_RGB32).save(&file, "JPG", 92) || file.error() != QFileDevice::NoError) {
+    if (!image.save(&file, format, quality) || file.error() != QFileDevice::NoError) {
         file.cancelWriting();
-        *error = QStringLiteral("cannot encode JPEG");
+        *error = QStringLiteral("cannot encode ") + QString::fromLatin1(format);
         return false;
     }
     if (!file.commit()) {
@@ -69,6 +71,18 @@ bool saveJpeg(const QImage &image, const QString &path, QString *error)
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool saveJpeg(const QImage &image, const QString &path, QString *error)
+{
+    return saveImage(image.convertToFormat(QImage::Format_RGB32), "JPG", 92, path, error);
+}
+
+bool savePng(const QImage &image, const QString &path, QString *error)
+{
+    return saveImage(image, "PNG", -1, path, error);
 }
 
 } // namespace kdd::formgen

@@ -24,8 +24,10 @@ QColor lighter(const QColor &c, qreal towardsWhite);
 void drawFittedText(QPainter &p, const QRectF &rect, int flags, const QString &text, QFont font,
                     qreal minPixels = 7);
 
-// Writes the picture as a JPEG file atomically (a new file renamed over the
-// old one). Returns false and sets *error when it cannot.
+// Writes the picture as a JPEG file (or a PNG file, which keeps
+// transparency) atomically: a new file renamed over the old one. Returns
+// false and sets *error when it cannot.
 bool saveJpeg(const QImage &image, const QString &path, QString *error);
+bool savePng(const QImage &image, const QString &path, QString *error);
 
 } // namespace kdd::formgen

@@ -17,6 +17,7 @@
 
 #include "DeliveredForms.h"
 #include "FormSheet.h"
+#include "HelpPictures.h"
 #include "LayoutFiles.h"
 #include "OtherPictures.h"
 #include "Painting.h"
@@ -145,6 +146,12 @@ int drawPictures(const FormSheet &sheet, const ProgramFolder &folder)
     save(drawDefaultForm(QSize(780, 420)), folder.imageFile(QStringLiteral("dhd_default.jpg")));
     save(drawSplash(QStringLiteral(KDD_VERSION)), folder.imageFile(QStringLiteral("epr_boot.jpg")));
     save(drawMainBackground(QSize(1024, 768)), folder.imageFile(QStringLiteral("main_bg.jpg")));
+    save(drawFeedHelp(Feed::Upright), folder.imageFile(QStringLiteral("exZX.jpg")));
+    save(drawFeedHelp(Feed::Sideways), folder.imageFile(QStringLiteral("exHX.jpg")));
+    save(drawPositionHelp(), folder.imageFile(QStringLiteral("positionExp.jpg")));
+    QString error;
+    if (!savePng(drawAppIcon(256), folder.imageFile(QStringLiteral("kddprint.png")), &error))
+        fail(folder.imageFile(QStringLiteral("kddprint.png")) + QStringLiteral(": ") + error);
     return failures == 0 ? 0 : 1;
 }
 

@@ -6,7 +6,6 @@
 #include "Messages.h"
 #include "printing/PrintFonts.h"
 #include "storage/DatabaseCheck.h"
-#include "storage/Database.h"
 #include "util/CharacterLocale.h"
 #include "util/LogFile.h"
 #include "util/ProgramFolder.h"
@@ -14,6 +13,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -93,6 +93,9 @@ int runApplication(int argc, char **argv)
         return 1;
     }
     const LogFile log(folder);
+    // The installed icon, or the one drawn into the program folder.
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("kddprint"), QIcon(folder.imageFile(QStringLiteral("kddprint.png")))));
 
     // The program never creates its database: without one it can read
     // nothing can work; a read-only one still shows and prints.
