@@ -2,6 +2,7 @@
 // files, pictures and the label dictionary of a new installation.
 
 #include "TestSupport.h"
+#include "entry/WaybillControls.h"
 #include "storage/Database.h"
 #include "util/IniFile.h"
 
@@ -14,15 +15,26 @@ using namespace kdd;
 
 namespace {
 
-// The item catalogue: inputs with a print item ...
-const QStringList PrintedInputs = {
-    "zdHKR", "zdHkrDZ", "cbFromSite", "edtCountryFrom", "zdHKRS", "zdHKRXS", "zdhkrDH", "hkrHandset",
-    "edtFJRTown", "zdHKRLXR", "zdHKRYB", "zdUserCode", "zdSKR", "zdSkrDZ", "cbDestSite", "edtCountryDest",
-    "zdSKRS", "zdSKRXS", "zdskrDH", "skrHandset", "edtSJRTown", "zdSKRLXR", "zdSKRYB", "zdSign",
-    "edtWeight", "edtAmount", "edtMoney", "zdJEDX1", "zdNian", "zdYue", "zdRi", "zdTime", "zdBz", "zdWPNR",
-    "zdDef1", "zdDef2", "zdDef3", "zdDef4", "zdDef5"};
-// ... and the five without one.
-const QStringList UnprintedInputs = {"SelDate", "zdZYYYQC", "zdPJBH", "shpskr", "shpHKR"};
+// The controls of the catalogue that print ...
+QStringList printedInputs()
+{
+    QStringList names;
+    for (const WaybillControl &c : WaybillControls::all())
+        if (c.printed && c.kind != ControlKind::TickBoxes)
+            names << c.name;
+    return names;
+}
+
+// ... and those the form shows without printing them (the customer numbers
+// stay hidden: they only come from the address book).
+QStringList unprintedInputs()
+{
+    QStringList names;
+    for (const WaybillControl &c : WaybillControls::all())
+        if (!c.printed && c.field != PartyField::CustomerNumber)
+            names << c.name;
+    return names;
+}
 
 struct Template
 {
@@ -118,7 +130,7 @@ private slots:
             QVERIFY2(brk.isEmpty() == (rows.integer("BreakFontSize") == 0), qPrintable(name));
         }
         QCOMPARE(names.size(), QSet<QString>(names.begin(), names.end()).size());   // one row per item
-        QCOMPARE(QSet<QString>(names.begin(), names.end()), upper(PrintedInputs + t.ticks));
+        QCOMPARE(QSet<QString>(names.begin(), names.end()), upper(printedInputs() + t.ticks));
         // Postcodes print in their cells.
         for (const char *postcode : {"ZDHKRYB", "ZDSKRYB"})
             QVERIFY(db.scalar("select FitParam from ckControl where CheckTypeID=? and CtlName=?",
@@ -133,7 +145,7 @@ private slots:
         const IniFile ini(m_folder.folder().configFile(QStringLiteral("kdd%1.ini").arg(t.id)));
         const QRect picture(QPoint(0, 0), t.size);
         QList<QPair<QString, QRect>> shown;
-        for (const QString &name : PrintedInputs + UnprintedInputs + t.ticks) {
+        for (const QString &name : printedInputs() + unprintedInputs() + t.ticks) {
             auto value = [&](const char *key) {
                 bool ok = false;
                 const int v = ini.readString("view", name + key).toInt(&ok);
@@ -191,7 +203,7 @@ private slots:
         int maxTicks = 0;
         for (const Template &t : waybillTemplates(db))
             maxTicks = std::max(maxTicks, int(t.ticks.size()));
-        QStringList expected = PrintedInputs + UnprintedInputs;
+        QStringList expected = printedInputs() + unprintedInputs();
         for (int i = 0; i < maxTicks; ++i)
             expected << QStringLiteral("defCheck%1").arg(i);
 

@@ -209,12 +209,7 @@ QStringList DeliveredForm::tickCaptions() const
 
 QStringList formInputs(const DeliveredForm &form)
 {
-    QStringList names;
-    for (const ControlLabel &c : kControlLabels)
-        names << QString::fromLatin1(c.control);
-    for (int i = 0; i < form.tickCaptions().size(); ++i)
-        names << tickControl(i);
-    return names;
+    return formControls(int(form.tickCaptions().size()));
 }
 
 QList<DeliveredForm> layOutDeliveredForms(const FormSheet &sheet)

@@ -39,21 +39,21 @@ int entryTextWidth(const QString &text)
 
 QSize minimumBox(const QString &control, const QString &tickCaption)
 {
-    switch (inputKind(control)) {
-    case InputKind::Memo:
+    switch (controlKind(control)) {
+    case ControlKind::Memo:
         // Two lines, so that a box for several lines never scrolls on one.
         return QSize(20, int(std::ceil(2 * entryMetrics().lineSpacing())) + MemoChrome);
-    case InputKind::DropDown:
+    case ControlKind::DropDown:
         // Four Chinese characters: most city names and amounts.
         return QSize(DropDownChrome + entryTextWidth(QStringLiteral("宽宽宽宽")), LineHeight);
-    case InputKind::Date:
+    case ControlKind::DatePicker:
         return QSize(DateChrome + entryTextWidth(QStringLiteral("0000-00-00")), LineHeight);
-    case InputKind::Tick:
+    case ControlKind::TickBoxes:
         return QSize(TickChrome + entryTextWidth(tickCaption), 18);
-    case InputKind::Mark:
+    case ControlKind::PickMark:
         return QSize(18, 18);
-    case InputKind::Chooser:
-    case InputKind::Line:
+    case ControlKind::Chooser:
+    case ControlKind::Edit:
         break;
     }
     return QSize(20, LineHeight);

@@ -106,26 +106,16 @@ QString templatesSql(const QList<DeliveredForm> &forms, const FormSheet &sheet, 
                    .arg(t.paper.height() / 10.0)
                    .arg(t.picture.width())
                    .arg(t.picture.height());
-        struct Item
-        {
-            QString control;
-            int size;
-            bool bold;
-        };
-        QList<Item> items;
-        for (const DeliveredItem &i : kDeliveredItems)
-            items.append({QString::fromLatin1(i.control), i.fontSize, i.bold});
-        for (int i = 0; i < t.tickCaptions().size(); ++i)
-            items.append({tickControl(i), kTickFontSize, false});
+        const QList<DeliveredItem> items = deliveredItems(int(t.tickCaptions().size()));
         int order = 0;
-        for (const Item &item : std::as_const(items)) {
-            const PrintItemRow p = printItemFor(t, sheet, item.control, item.size, item.bold, compensation);
+        for (const DeliveredItem &item : items) {
+            const PrintItemRow p = printItemFor(t, sheet, item.control, item.fontSize, item.bold, compensation);
             out << QStringLiteral("INSERT INTO ckControl (CheckTypeID, CtlName, CtlCName, CtlX, CtlY, CtlFontName, "
                                   "CtlFontSize, CtlFontColor, BreakFontSize, Bold, Italic, UnderLine, FitParam, "
                                   "BreakNum, ShowOrd) VALUES (%1, %2, %3, %4, %5, '宋体', %6, '', %7, %8, 0, 0, %9, "
                                   "%10, %11);")
                        .arg(t.id)
-                       .arg(quoted(item.control.toUpper()), quoted(labelOf(item.control)))
+                       .arg(quoted(item.control.toUpper()), quoted(controlLabel(item.control)))
                        .arg(p.x)
                        .arg(p.y)
                        .arg(p.fontSize)
@@ -146,16 +136,12 @@ QString nameDictSql()
         QStringLiteral("-- inputs the layout INI positions."),
         QString(),
     };
-    QStringList controls;
-    for (const ControlLabel &c : kControlLabels)
-        controls << QString::fromLatin1(c.control);
-    for (int i = 0; i < kTickLabels; ++i)
-        controls << tickControl(i);
+    const QStringList controls = formControls(kTickLabels);
     int order = 0;
     for (const QString &control : std::as_const(controls))
         out << QStringLiteral("INSERT INTO NameDict (CtlName, CtlLabel, CheckTypeName, ShowOrd) VALUES (%1, %2, "
                               "'快递单', %3);")
-                   .arg(quoted(control), quoted(labelOf(control)))
+                   .arg(quoted(control), quoted(controlLabel(control)))
                    .arg(++order);
     return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
