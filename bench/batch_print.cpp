@@ -7,7 +7,7 @@
 //   QT_QPA_PLATFORM=offscreen LANG=zh_CN.UTF-8 build/bench/bench_batch_print --benchmark_filter=/5000
 
 #include "TestSupport.h"
-#include "app/Application.h"
+#include "printing/PrintFonts.h"
 #include "batch/BatchPrinter.h"
 #include "batch/ReceiverList.h"
 #include "batch/StandaloneDraft.h"
@@ -142,7 +142,7 @@ BENCHMARK(BM_BatchListToPdf)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmar
 
 int main(int argc, char **argv)
 {
-    ui::installFontSubstitutions();
+    installFontSubstitutions();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -3,7 +3,7 @@
 // same engine and fill rules as the batch list window. It reads the
 // database and never writes it.
 
-#include "app/Application.h"
+#include "printing/PrintFonts.h"
 #include "batch/BatchPrinter.h"
 #include "batch/ReceiverList.h"
 #include "batch/SheetReceivers.h"
@@ -123,7 +123,7 @@ int main(int argc, char *argv[])
     // fonts alone.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    kdd::ui::installFontSubstitutions();
+    kdd::installFontSubstitutions();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kddprint-batch"));
 

@@ -1,7 +1,7 @@
 // A batch list printed through a real CUPS queue (cups-pdf, set up by the
 // cups_queue fixture): one job, one page per receiver.
 #include "TestSupport.h"
-#include "app/Application.h"
+#include "printing/PrintFonts.h"
 #include "batch/BatchPrinter.h"
 #include "batch/StandaloneDraft.h"
 #include "printing/DraftPrintSource.h"
@@ -68,7 +68,7 @@ class TestBatchSpooler : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { ui::installFontSubstitutions(); }
+    void initTestCase() { installFontSubstitutions(); }
 
     void threeReceiversThroughTheQueue()
     {

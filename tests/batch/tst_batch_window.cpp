@@ -7,7 +7,7 @@
 #include "WidgetLookup.h"
 #include "../office/XlsxReadBack.h"
 #include "addressbook/PersonManage.h"
-#include "app/Application.h"
+#include "printing/PrintFonts.h"
 #include "batch/ReceiverList.h"
 #include "entry/CheckKDD.h"
 #include "entry/MultiPrintF.h"
