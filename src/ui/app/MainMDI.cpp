@@ -14,6 +14,7 @@
 #include "refdata/SsSet.h"
 #include "storage/UserAccount.h"
 #include "templates/BillImportExport.h"
+#include "templates/CheckDesign.h"
 #include "templates/CheckTypeMng.h"
 #include "templates/LockPrinter.h"
 #include "templates/PrintOffset.h"
@@ -772,7 +773,16 @@ void Tfm_Main::buildMenus()
     addCommand(system, QStringLiteral("N21"), QStringLiteral("币种设置"), [this] { N21Click(); })->setVisible(false);
     addCommand(system, QStringLiteral("MenuSsSet"), QStringLiteral("省市代码设置(&O)"), [this] { MenuSsSetClick(); });
     system->addSeparator();
-    addCommand(system, QStringLiteral("nDesign"), QStringLiteral("设计模式（快递单界面及打印效果调整）"), [this] { notAvailable(); });
+    addCommand(system, QStringLiteral("nDesign"), QStringLiteral("设计模式（快递单界面及打印效果调整）"), [this] {
+        // The background menu stays shut while design mode is open; the
+        // entry window shows the new layout as soon as it closes.
+        const bool backgroundMenu = m_backgroundMenuEnabled;
+        m_backgroundMenuEnabled = false;
+        TfmCheckDesign::open(*this, this);
+        m_backgroundMenuEnabled = backgroundMenu;
+        if (EntryDocument *entry = entryDocument())
+            entry->relayoutControls();
+    });
     addCommand(system, QStringLiteral("nImpExp"), QStringLiteral("快递单模板导入、导出"), [this] {
         TfrmBillImportExport window(m_folder, TfrmBillImportExport::Pages::Both, this);
         window.exec();

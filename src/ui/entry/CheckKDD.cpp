@@ -209,7 +209,7 @@ TfmCheckKDD::TfmCheckKDD(AppContext &main, QWidget *parent)
     };
     connect(m_buttons->btSaveSKR, &QPushButton::clicked, this, [saveParty] { saveParty(true); });
     connect(m_buttons->btSaveCPR, &QPushButton::clicked, this, [saveParty] { saveParty(false); });
-    connect(m_buttons->btDesign, &QPushButton::clicked, this, &TfmCheckKDD::notAvailable);
+    connect(m_buttons->btDesign, &QPushButton::clicked, this, [this] { m_main.runCommand(QStringLiteral("nDesign")); });
     connect(m_buttons->btMultiPrintS, &QPushButton::clicked, this, [this] { TfrmMutiPrint::open(m_main); });
     connect(m_buttons->btMultiPrintF, &QPushButton::clicked, this, [this] { TfrmMutiPrintF::open(m_main); });
     connect(m_buttons->btPaste, &QPushButton::clicked, this, [this] { TfrmMatchAddr::openFromEntry(m_main); });

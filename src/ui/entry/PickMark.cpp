@@ -14,11 +14,19 @@ PickMark::PickMark(const QString &name, const QString &hint, QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
+void PickMark::setOutlineColor(const QColor &color)
+{
+    if (m_outline == color)
+        return;
+    m_outline = color;
+    update();
+}
+
 void PickMark::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(Qt::red, 2, Qt::DotLine);
+    QPen pen(m_outline, 2, Qt::DotLine);
     p.setPen(pen);
     p.drawEllipse(rect().adjusted(1, 1, -2, -2));
 }

@@ -1,0 +1,71 @@
+#include "InputLayoutStore.h"
+
+#include "BillKinds.h"
+#include "util/IniFile.h"
+
+#include <QDir>
+
+namespace kdd {
+
+namespace {
+
+const QString kView = QStringLiteral("view");
+const QString kConfigItems = QStringLiteral("configItems");
+
+QStringList listedNames(const QString &configItems)
+{
+    QStringList names;
+    for (const QString &piece : configItems.split(QLatin1Char(','))) {
+        const QString name = piece.trimmed();
+        if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive))
+            names << name;
+    }
+    return names;
+}
+
+} // namespace
+
+InputLayoutStore::InputLayoutStore(const ProgramFolder &folder, int templateId)
+    : m_path(layoutIniPath(folder, templateId))
+{
+    QDir().mkpath(folder.configDir());
+}
+
+QStringList InputLayoutStore::configItems() const
+{
+    return listedNames(IniFile(m_path).readString(kView, kConfigItems));
+}
+
+bool InputLayoutStore::saveInput(const QString &name, const InputBoxPlace &place)
+{
+    IniFile ini(m_path);
+    QList<QPair<QString, QString>> values;
+    const QString listed = ini.readString(kView, kConfigItems);
+    if (!listedNames(listed).contains(name, Qt::CaseInsensitive))
+        values.append({kConfigItems, listed + name + QLatin1Char(',')});
+    values.append({name + QStringLiteral(".x"), QString::number(place.x)});
+    values.append({name + QStringLiteral(".y"), QString::number(place.y)});
+    values.append({name + QStringLiteral(".w"), QString::number(place.width)});
+    values.append({name + QStringLiteral(".h"), QString::number(place.height)});
+    values.append({name + QStringLiteral(".v"), place.visible ? QStringLiteral("1") : QStringLiteral("0")});
+    return ini.writeValues(kView, values);
+}
+
+bool InputLayoutStore::moveAll(Axis axis, int delta)
+{
+    IniFile ini(m_path);
+    const QString suffix = axis == Axis::X ? QStringLiteral(".x") : QStringLiteral(".y");
+    QList<QPair<QString, QString>> values;
+    for (const QString &name : listedNames(ini.readString(kView, kConfigItems))) {
+        bool ok = false;
+        int value = ini.readString(kView, name + suffix).trimmed().toInt(&ok);
+        if (!ok)
+            value = 0;
+        values.append({name + suffix, QString::number(value + delta)});
+    }
+    if (values.isEmpty())
+        return true;
+    return ini.writeValues(kView, values);
+}
+
+} // namespace kdd
