@@ -3,7 +3,7 @@
 #include "entry/WaybillControls.h"
 #include "printing/WalkPlan.h"
 #include "storage/Database.h"
-#include "storage/MaintenanceCommand.h"
+#include "templates/MaintenanceCommand.h"
 #include "templates/BillKinds.h"
 #include "templates/DesignUndo.h"
 #include "templates/InputLayoutStore.h"

@@ -284,6 +284,8 @@ private slots:
         QCOMPARE(d.messages.last(), QStringLiteral("请选择左侧需要配置的项目！"));
         d.leave(d.child("ckBold"));
         QCOMPARE(d.messages.last(), QStringLiteral("请点击选择左边列表中的数据项目！"));
+        d.child<QSpinBox>("CtlFontSize")->setValue(12);
+        QCOMPARE(d.messages.last(), QStringLiteral("请先点击要设置字体的项目,不可见项目在左侧列表点击。"));
 
         d.select(QStringLiteral("寄方单位"));
         d.messages.clear();

@@ -1,6 +1,7 @@
 #include "DesignUndo.h"
 
 #include "BillKinds.h"
+#include "ScopedTransaction.h"
 #include "storage/Database.h"
 #include "util/AtomicFile.h"
 #include "util/TextUtils.h"
@@ -107,28 +108,21 @@ QList<int> DesignUndo::changedTemplates()
 
 void DesignUndo::restoreRows(const TemplateSnapshot &kept)
 {
-    QSqlDatabase conn = m_db.connection();
-    if (!conn.transaction())
-        throw DbError(QStringLiteral("无法开始事务：") + conn.lastError().text());
-    try {
-        m_db.execCommand(QStringLiteral("delete from ckControl where CheckTypeID=?"), {kept.templateId});
-        if (!kept.rows.isEmpty()) {
-            QStringList names, marks;
-            for (const QString &c : kept.columns) {
-                names << quotedColumn(c);
-                marks << QStringLiteral("?");
-            }
-            const QString sql = QStringLiteral("insert into ckControl (") + names.join(QLatin1Char(','))
-                + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-            for (const QVector<QVariant> &row : kept.rows)
-                m_db.execCommand(sql, QVariantList(row.cbegin(), row.cend()));
+    ScopedTransaction transaction(m_db);
+    m_db.execCommand(QStringLiteral("delete from ckControl where CheckTypeID=?"), {kept.templateId});
+    if (!kept.rows.isEmpty()) {
+        QStringList names, marks;
+        for (const QString &c : kept.columns) {
+            names << quotedColumn(c);
+            marks << QStringLiteral("?");
         }
-        if (!conn.commit())
-            throw DbError(QStringLiteral("无法提交事务：") + conn.lastError().text());
-    } catch (...) {
-        conn.rollback();
-        throw;
+        const QString sql = QStringLiteral("insert into ckControl (") + names.join(QLatin1Char(','))
+            + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        for (const QVector<QVariant> &row : kept.rows)
+            m_db.execCommand(sql, QVariantList(row.cbegin(), row.cend()));
     }
+    if (!transaction.commit())
+        throw DbError(QStringLiteral("撤销未能提交：") + m_db.connection().lastError().text());
 }
 
 bool DesignUndo::restoreLayout(const TemplateSnapshot &kept)

@@ -12,7 +12,7 @@
 #include "printing/PrintEngine.h"
 #include "printing/PrintJob.h"
 #include "printing/WalkPlan.h"
-#include "storage/MaintenanceCommand.h"
+#include "templates/MaintenanceCommand.h"
 #include "templates/TemplateStore.h"
 #include "ui_CheckDesign.h"
 #include "util/TextUtils.h"
