@@ -730,11 +730,6 @@ void TfmCheckKDD::markChanged()
         m_draft.isSaved = false;
 }
 
-void TfmCheckKDD::notAvailable()
-{
-    Messages::inform(QStringLiteral("此功能暂未提供，敬请期待。"), QStringLiteral("提示"), this);
-}
-
 // ---- pick lists ----------------------------------------------------------------------
 
 void TfmCheckKDD::showPickList(QComboBox *pick, QWidget *box)

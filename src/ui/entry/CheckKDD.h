@@ -129,7 +129,6 @@ private:
     void loadDefaultSender();
     void setCaption(const QString &caption);
     void markChanged();
-    void notAvailable();
 
     // pick lists
     void enterPickBox(QWidget *box);
