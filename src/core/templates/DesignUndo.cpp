@@ -1,14 +1,12 @@
 #include "DesignUndo.h"
 
 #include "BillKinds.h"
-#include "ScopedTransaction.h"
 #include "storage/Database.h"
 #include "util/AtomicFile.h"
 #include "util/TextUtils.h"
 
 #include <QFile>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QStringDecoder>
 
 namespace kdd {
@@ -108,7 +106,7 @@ QList<int> DesignUndo::changedTemplates()
 
 void DesignUndo::restoreRows(const TemplateSnapshot &kept)
 {
-    ScopedTransaction transaction(m_db);
+    Database::Transaction transaction(m_db);
     m_db.execCommand(QStringLiteral("delete from ckControl where CheckTypeID=?"), {kept.templateId});
     if (!kept.rows.isEmpty()) {
         QStringList names, marks;
@@ -121,8 +119,7 @@ void DesignUndo::restoreRows(const TemplateSnapshot &kept)
         for (const QVector<QVariant> &row : kept.rows)
             m_db.execCommand(sql, QVariantList(row.cbegin(), row.cend()));
     }
-    if (!transaction.commit())
-        throw DbError(QStringLiteral("撤销未能提交：") + m_db.connection().lastError().text());
+    transaction.commit();
 }
 
 bool DesignUndo::restoreLayout(const TemplateSnapshot &kept)
