@@ -161,8 +161,8 @@ private slots:
         Design d;
         d.select(QStringLiteral("寄方单位"));
         QCOMPARE(d.w->currentItem(), d.child("zdHKR"));
-        QCOMPARE(d.box("ctlX")->value(), 195);
-        QCOMPARE(d.box("ctlY")->value(), 201);
+        QCOMPARE(d.box("ctlX")->value(), d.column("zdHKR", "CtlX").toInt());
+        QCOMPARE(d.box("ctlY")->value(), d.column("zdHKR", "CtlY").toInt());
         QCOMPARE(d.child<QSpinBox>("CtlFontSize")->value(), 11);
         QCOMPARE(d.child<QComboBox>("CtlFontName")->currentText(), QStringLiteral("宋体"));
         QCOMPARE(d.child<QLineEdit>("leName")->text(), QStringLiteral("zdHKR"));
@@ -201,13 +201,15 @@ private slots:
         Design d(1401, [](Design &d) { d.db.execCommand("delete from ckControl where CtlName='ZDDEF5'"); });
         d.select(QStringLiteral("寄方单位"));
         d.select(QStringLiteral("自定义5"));
+        const int x = d.column("zdHKR", "CtlX").toInt();
+        const int y = d.column("zdHKR", "CtlY").toInt();
         QCOMPARE(d.status(), QStringLiteral("还没有该项打印配置信息！"));
-        QCOMPARE(d.box("ctlX")->value(), 195);
+        QCOMPARE(d.box("ctlX")->value(), x);
         d.messages.clear();
         d.click("btSaveCheck");
         QCOMPARE(d.messages.texts(), QStringList{QStringLiteral("' 自定义5' 打印细节修改成功！")});
-        QCOMPARE(d.column("ZDDEF5", "CtlX").toInt(), 195);
-        QCOMPARE(d.column("ZDDEF5", "CtlY").toInt(), 201);
+        QCOMPARE(d.column("ZDDEF5", "CtlX").toInt(), x);
+        QCOMPARE(d.column("ZDDEF5", "CtlY").toInt(), y);
         QCOMPARE(d.column("ZDDEF5", "CtlFontSize").toInt(), 11);
         QCOMPARE(d.column("ZDDEF5", "CtlCName").toString(), QStringLiteral("自定义5"));
         d.click("btSaveCheck");   // unchanged: the update still matches the row
@@ -608,7 +610,7 @@ private slots:
         QVERIFY(same());
         QCOMPARE(d.messages.last(), QStringLiteral("已恢复到进入设计模式时的样子。"));
         QCOMPARE(d.w->currentItem(), d.child("zdHKR"));
-        QCOMPARE(d.box("ctlY")->value(), 201);
+        QCOMPARE(d.box("ctlY")->value(), d.column("zdHKR", "CtlY").toInt());
 
         // Closing after changes: "No" undoes them.
         change();
