@@ -1,5 +1,7 @@
 #include "RecordingPrintDevice.h"
 
+#include <utility>
+
 namespace kdd {
 
 RecordingPrintDevice::RecordingPrintDevice() : RecordingPrintDevice(Setup{}) {}
@@ -8,6 +10,31 @@ RecordingPrintDevice::RecordingPrintDevice(Setup setup) : m_setup(std::move(setu
 {
     if (!m_setup.printers.isEmpty())
         m_printer = m_setup.printers.first();
+    m_printerPage = pageFor(m_orientation);
+}
+
+PrinterPage RecordingPrintDevice::pageFor(PageOrientation orientation) const
+{
+    if (m_setup.page)
+        return m_setup.page(orientation);
+    // An A4 sheet turned for landscape; the resolution and offsets stay as
+    // set in either orientation.
+    PrinterPage p;
+    p.printerName = m_printer;
+    p.orientation = orientation;
+    if (orientation == PageOrientation::Landscape)
+        std::swap(p.width, p.height);
+    p.dpiX = m_setup.dpiX;
+    p.dpiY = m_setup.dpiY;
+    p.physicalOffsetX = m_setup.physicalOffsetX;
+    p.physicalOffsetY = m_setup.physicalOffsetY;
+    return p;
+}
+
+void RecordingPrintDevice::setOrientation(PageOrientation orientation)
+{
+    m_orientation = orientation;
+    m_printerPage = pageFor(orientation);
 }
 
 bool RecordingPrintDevice::selectPrinter(const QString &name)
@@ -53,8 +80,8 @@ void RecordingPrintDevice::abortDocument()
 int RecordingPrintDevice::averageCharWidth() const
 {
     if (m_setup.averageCharWidth)
-        return m_setup.averageCharWidth(m_font, m_setup.dpiX);
-    return m_font.pointSize * m_setup.dpiX / 72 / 2;
+        return m_setup.averageCharWidth(m_font, m_printerPage.dpiX);
+    return m_font.pointSize * m_printerPage.dpiX / 72 / 2;
 }
 
 void RecordingPrintDevice::drawText(int x, int y, const QString &text)

@@ -14,6 +14,7 @@
 #include "printing/DraftPrintSource.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintJob.h"
+#include "printing/ShowPrintPreview.h"
 #include "recognition/MatchAddr.h"
 #include "storage/Settings.h"
 #include "templates/BillKinds.h"
@@ -38,6 +39,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 namespace kdd::ui {
 
@@ -196,6 +198,10 @@ TfmCheckKDD::TfmCheckKDD(AppContext &main, QWidget *parent)
     connect(m_buttons->btNew, &QPushButton::clicked, this, &TfmCheckKDD::btNewClick);
     connect(m_buttons->btPrintAndSave, &QPushButton::clicked, this, &TfmCheckKDD::btPrintAndSaveClick);
     connect(m_buttons->printbutton, &QPushButton::clicked, this, &TfmCheckKDD::printbuttonClick);
+    connect(m_buttons->btPreview, &QPushButton::clicked, this, &TfmCheckKDD::btPreviewClick);
+    auto *previewKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2), this);
+    previewKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(previewKey, &QShortcut::activated, m_buttons->btPreview, &QPushButton::click);
     connect(m_buttons->btAnouce, &QPushButton::clicked, this, [this] {
         m_helpPanel->move(qMax(0, width() - m_helpPanel->width()) / 2,
                           qMax(0, m_buttonPanel->y() - m_helpPanel->height()));
@@ -1195,6 +1201,11 @@ void TfmCheckKDD::printbuttonClick()
     job->SendCheckToPrinter();
     job->PrinterTransEnd();
     m_buttons->printbutton->setEnabled(true);
+}
+
+void TfmCheckKDD::btPreviewClick()
+{
+    showPrintPreview(m_main, {draft()}, visibleControls(), entryWalkPlan(), this);
 }
 
 void TfmCheckKDD::pressSinglePrint()

@@ -81,6 +81,8 @@ public:
 
     // ---- printing
     void printbuttonClick();
+    // The waybill as it would print, over the form (Ctrl+F2).
+    void btPreviewClick();
 
     // ---- fills
     void fillSender(const PartyRow &party);

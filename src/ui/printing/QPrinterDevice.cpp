@@ -123,6 +123,34 @@ int QPrinterDevice::physicalOffsetY() const
     return int(std::lround(layout.minimumMargins().top() * m_printer.resolution() / 72.0));
 }
 
+PrinterPage QPrinterDevice::printerPage(PageOrientation orientation) const
+{
+    // The layout a document in that orientation starts with: beginDocument
+    // sets the margins to the printer's minimum ones, and the drawing origin
+    // sits on them.
+    QPageLayout layout = m_printer.pageLayout();
+    layout.setOrientation(orientation == PageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    layout.setUnits(QPageLayout::Point);
+    const QRectF paper = layout.fullRect(QPageLayout::Millimeter);
+    const QRectF points = layout.fullRect(QPageLayout::Point);
+    const QMarginsF margins = layout.minimumMargins();
+    const int res = m_printer.resolution();
+    const auto pixels = [res](qreal pt) { return int(std::lround(pt * res / 72.0)); };
+
+    PrinterPage page;
+    page.printerName = printerName();
+    page.orientation = orientation;
+    page.width = paper.width() * 10;
+    page.height = paper.height() * 10;
+    page.dpiX = res;
+    page.dpiY = res;
+    page.physicalOffsetX = pixels(margins.left());
+    page.physicalOffsetY = pixels(margins.top());
+    page.printableWidth = pixels(points.width() - margins.left() - margins.right());
+    page.printableHeight = pixels(points.height() - margins.top() - margins.bottom());
+    return page;
+}
+
 void QPrinterDevice::selectFont(const PrintFont &font)
 {
     m_font = toQFont(font);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/PrintDevice.h"
+#include "printing/PrinterPage.h"
 
 #include <QFont>
 #include <QPainter>
@@ -21,6 +22,9 @@ public:
     QPrinter &printer() { return m_printer; }
     // Prints into a PDF file instead of a queue (previews, tests).
     void setOutputPdfFile(const QString &path);
+    // The current printer's sheet as a job in that orientation gets it: page
+    // size, resolution, and the printable corner a document starts at.
+    PrinterPage printerPage(PageOrientation orientation) const;
 
     QStringList printerNames() const override;
     QString printerName() const override;
