@@ -1,3 +1,4 @@
+#include "FilledWaybill.h"
 #include "TestSupport.h"
 #include "printing/DevicePrinters.h"
 #include "printing/DraftPrintSource.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 
 using namespace kdd;
+using kdd::test::filledWaybill;
 
 namespace {
 
@@ -40,25 +42,6 @@ RecordingPrintDevice::Setup dotMatrix(QList<PageOrientation> *asked = nullptr)
         return p;
     };
     return s;
-}
-
-WaybillDraft filledWaybill(Database &db, int id)
-{
-    WaybillDraft d;
-    d.setTemplateId(id);
-    d.setTemplateTitle(TemplateStore(db).templateRow(id)->typeDescribe);
-    d.setTickCaptions(tickOptionCaptions(*TemplateStore(db).checkBoxs(id)));
-    d.setTicked(0, true);
-    const QList<QPair<const char *, const char *>> texts = {
-        {"zdHKR", "砚舟文具店"},      {"zdHKRLXR", "王小明"},        {"zdhkrDH", "0571-88886666"},
-        {"zdHkrDZ", "文三路90号"},    {"zdHKRYB", "310012"},         {"zdSKR", "东方书店"},
-        {"zdSKRLXR", "李华"},         {"zdskrDH", "010-66668888"},   {"zdSkrDZ", "建国路88号\nSOHO现代城"},
-        {"zdSKRYB", "567894"},        {"zdWPNR", "图书"},            {"edtWeight", "2.5"},
-        {"edtAmount", "1"},           {"edtMoney", "18"},
-    };
-    for (const auto &t : texts)
-        d.setText(QString::fromLatin1(t.first), QString::fromUtf8(t.second));
-    return d;
 }
 
 // The print itself: the job and item layers on a recording device.
