@@ -270,7 +270,7 @@ private slots:
             const double moved = (f.sheet()->toWidget(after.at(i).at).x() - f.sheet()->toWidget(before.at(i).at).x()) / scale;
             QVERIFY2(std::abs(moved - 5.0) <= dot, qPrintable(before.at(i).text));
         }
-        QVERIFY(child<QLabel>(*f.window, "lbPrinter")->text().contains(QStringLiteral("整体偏移：右 5.0 毫米")));
+        QVERIFY(child<QLabel>(*f.window, "lbPrinter")->text().contains(QStringLiteral("整体偏移：右 5 毫米")));
     }
 
     void printsThroughTheNormalPrintPath()

@@ -11,6 +11,7 @@
 #include "ui_PrintPreview.h"
 #include "util/ProgramFolder.h"
 
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QKeySequence>
 #include <QPointer>
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <cmath>
 
@@ -27,9 +29,13 @@ namespace {
 
 constexpr int kZoomStep = 25;
 
+// Millimetres from tenths, with one decimal where it matters: 230, 6.4.
 QString mm(double tenths)
 {
-    return QString::number(tenths / 10.0, 'f', 1);
+    QString text = QString::number(tenths / 10.0, 'f', 1);
+    if (text.endsWith(QLatin1String(".0")))
+        text.chop(2);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
 QPointer<TfrmPrintPreview> &openPreview()
@@ -131,7 +137,9 @@ RecordingPrintDevice::Setup TfrmPrintPreview::imitatePrinter()
 
 bool TfrmPrintPreview::refresh()
 {
-    if (m_refreshing)
+    // Not while a print runs (a message box of the job gives the focus
+    // back here): the preview measures fonts on the same printer.
+    if (m_refreshing || m_main.printEngine().device().isPrinting())
         return m_preview.ready;
     m_refreshing = true;
     m_preview = previewJob(m_db, m_pages, m_visible, m_plan, imitatePrinter());
@@ -186,8 +194,12 @@ void TfrmPrintPreview::showStatus()
             notes << QStringLiteral("该模板还没有纸张尺寸：只在打印机的纸张（%1×%2 毫米）上显示文字，不显示底图。"
                                     "填写“纸张宽/高 (0.1毫米)”后按快递单的实际大小显示底图。")
                          .arg(mm(page.width), mm(page.height));
+        else if (m_paper->width() > page.width + 0.5 || m_paper->height() > page.height + 0.5)
+            notes << QStringLiteral("快递单（%1×%2 毫米）比打印机当前的纸张（%3×%4 毫米）大，超出的部分打印不出来；"
+                                    "请在“打印机设置”中选择能放下快递单的纸张。")
+                         .arg(mm(m_paper->width()), mm(m_paper->height()), mm(page.width), mm(page.height));
         if (const int cut = m_sheet->textsOutsidePrintableArea())
-            notes << QStringLiteral("有 %1 处文字超出打印机的可打印区域（蓝色点线），打印时会被截掉。").arg(cut);
+            notes << QStringLiteral("有 %1 处文字超出打印机纸张的可打印区域（虚线框），打印时会被截掉。").arg(cut);
         notes << m_preview.itemErrors;
     }
     ui->lbNotice->setText(notes.join(QLatin1Char('\n')));
@@ -339,6 +351,11 @@ void TfrmPrintPreview::resizeEvent(QResizeEvent *event)
 void TfrmPrintPreview::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // True scale belongs to the screen the window is on.
+    if (QWindow *window = windowHandle(); window && !m_followsScreen) {
+        connect(window, &QWindow::screenChanged, this, &TfrmPrintPreview::tbZoomChange);
+        m_followsScreen = true;
+    }
     syncRulers();
 }
 
@@ -372,6 +389,11 @@ QWidget *showPrintPreview(AppContext &main, QList<WaybillDraft> pages, VisibleCo
     if (QPointer<TfrmPrintPreview> &open = openPreview(); open)
         open->close();
     openPreview() = preview;
+    // Large enough for a form at true scale on most screens.
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect room = screen->availableGeometry();
+        preview->resize(std::min(1180, room.width() * 9 / 10), std::min(900, room.height() * 9 / 10));
+    }
     preview->show();
     preview->raise();
     preview->activateWindow();

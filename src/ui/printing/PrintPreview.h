@@ -83,6 +83,7 @@ private:
     std::optional<QSize> m_paper;
     int m_pageIndex = 0;
     bool m_refreshing = false;
+    bool m_followsScreen = false;
 };
 
 } // namespace kdd::ui
