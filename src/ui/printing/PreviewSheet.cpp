@@ -1,6 +1,7 @@
 #include "PreviewSheet.h"
 
 #include "QPrinterDevice.h"
+#include "printing/PrintFonts.h"
 
 #include <QFontMetricsF>
 #include <QHelpEvent>
@@ -111,7 +112,7 @@ QRectF PreviewSheet::printableRect() const
 
 QFont PreviewSheet::screenFont(const PrintFont &font) const
 {
-    QFont f = QPrinterDevice::toQFont(font);
+    QFont f = toQFont(font);
     const double points = font.pointSize > 0 ? font.pointSize : f.pointSizeF();
     // The em the printer gives the font, in screen pixels at this scale.
     const double emPixels = points * kMmPerPoint * m_pixelsPerMm;
