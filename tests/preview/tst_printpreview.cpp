@@ -37,6 +37,8 @@ struct Fixture
     {
         if (paper)
             TemplatePaper(ctx.programFolder(), id).setSize({2300, 1270});
+        else
+            TemplatePaper(ctx.programFolder(), id).clear();
         for (int i = 0; i < pages; ++i) {
             drafts << filledWaybill(ctx.connection(), id);
             if (i == 1)

@@ -56,6 +56,9 @@ private slots:
     {
         test::TempProgramFolder tmp;
         const QString path = layoutIniPath(tmp.folder(), 1402);
+        // A layout without a paper size, as older ones are.
+        QVERIFY(TemplatePaper(tmp.folder(), 1402).clear());
+        QVERIFY(!TemplatePaper(tmp.folder(), 1402).size());
         const QString before = IniFile(path).text();
         QVERIFY(before.contains(QStringLiteral("zdHKR.x=")));
 

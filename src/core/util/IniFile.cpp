@@ -248,7 +248,9 @@ bool IniFile::change(const std::function<void()> &edit)
     load();
     const QStringList read = m_lines;
     edit();
-    if (m_lines == read && QFileInfo::exists(m_path))
+    // Nothing changed: nothing to write, and erasing from a file that is
+    // not there does not make one.
+    if (m_lines == read && (m_lines.isEmpty() || QFileInfo::exists(m_path)))
         return true;
     if (!save(m_lines)) {
         m_lines = before;
