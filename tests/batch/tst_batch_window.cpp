@@ -14,6 +14,8 @@
 #include "entry/MutiPrint.h"
 #include "office/ExportFlow.h"
 #include "printing/PrintEngine.h"
+#include "printing/PreviewSheet.h"
+#include "printing/PrintPreview.h"
 #include "recognition/MatchAddr.h"
 #include "storage/Database.h"
 #include "util/IniFile.h"
@@ -461,6 +463,48 @@ private slots:
         QVERIFY(!w->isVisible());
     }
 
+    // The preview shows the first 20 receivers' pages as they will print;
+    // its "打印" prints the whole list as one job.
+    void previewingABatch()
+    {
+        test::AppFixture f(false, true);
+        TfmCheckKDD *entry = f.entry();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("batch.pdf");
+        printInto(*f.main, pdf);
+        entry->setControlText("zdHKR", "砚舟文具");
+        QStringList names;
+        for (int i = 1; i <= 25; ++i)
+            names << QStringLiteral("书店%1号").arg(i);
+        addReceivers(f.tmp.folder(), names, "网店");
+        entry->findChild<QPushButton *>("btMultiPrintS")->click();
+        auto *w = f.main->findChild<TfrmMutiPrint *>();
+        QVERIFY(w && w->isVisible());
+
+        child<QPushButton>(*w, "btPreview")->click();
+        auto *preview = w->findChild<TfrmPrintPreview *>();
+        QVERIFY(preview && preview->isVisible());
+        QCOMPARE(preview->pageCount(), 20);
+        const QStringList order = column(*w, "全称");
+        const auto shown = [&] {
+            QStringList out;
+            for (const PreviewText &t : preview->sheet()->texts())
+                out << t.text;
+            return out;
+        };
+        QVERIFY(shown().contains(order.first()));
+        QVERIFY(shown().contains(QStringLiteral("砚舟文具")));
+        preview->showPage(19);
+        QVERIFY(shown().contains(order.at(19)));
+        QVERIFY(!QFile::exists(pdf));
+
+        child<QPushButton>(*preview, "btPrint")->click();
+        QVERIFY2(w->lastResult().printed(), qPrintable(f.messages.texts().join('\n')));
+        QCOMPARE(pageCount(pdf), 25);
+        preview->close();
+        f.main->close();
+    }
+
     // Without an entry window nothing prints and the user is told.
     void printingNeedsTheEntryWindow()
     {
@@ -471,6 +515,10 @@ private slots:
         child<QPushButton>(*w, "btStartPrint")->click();
         QCOMPARE(messages.last(), QStringLiteral("没有填开单据，打印什么呢？"));
         QCOMPARE(w->lastResult().sent, 0);
+        messages.clear();
+        child<QPushButton>(*w, "btPreview")->click();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("没有填开单据，打印什么呢？")});
+        QVERIFY(!w->findChild<QDialog *>());
         delete w;
     }
 

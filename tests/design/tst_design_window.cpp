@@ -9,6 +9,8 @@
 #include "printing/DraftPrintSource.h"
 #include "printing/ItemPrinter.h"
 #include "printing/PrintJob.h"
+#include "printing/PrintPreview.h"
+#include "printing/PreviewSheet.h"
 #include "printing/RecordingPrintDevice.h"
 #include "templates/BillKinds.h"
 #include "templates/CheckDesign.h"
@@ -583,6 +585,34 @@ private slots:
         for (const char *label : {"寄方单位", "收件方地址", "物品内容", "√"})
             QVERIFY2(text.contains(QString::fromUtf8(label)), label);
         QVERIFY(!text.contains(QStringLiteral("速递单号")));   // never printed
+    }
+
+    // The test page on the preview device: the same texts the test print
+    // puts on paper, and "打印" there prints the test page.
+    void testPagePreview()
+    {
+        Design d;
+        const QString pdf = d.ctx.folder().path("preview-page.pdf");
+        d.ctx.printEngine().printerSetup().setPrinterLister([] { return QStringList{"PDF"}; });
+        d.ctx.printEngine().printerSetup().refreshPrinters();
+        d.ctx.printEngine().device().setOutputPdfFile(pdf);
+        d.messages.clear();
+        d.click("btTestPreview");
+        auto *preview = d.w->findChild<TfrmPrintPreview *>();
+        QVERIFY(preview && preview->isVisible());
+        QCOMPARE(preview->pageCount(), 1);
+        QStringList shown;
+        for (const PreviewText &t : preview->sheet()->texts())
+            shown << t.text;
+        for (const char *label : {"寄方单位", "收件方地址", "物品内容"})
+            QVERIFY2(shown.contains(QString::fromUtf8(label)), label);
+        QVERIFY(!shown.contains(QStringLiteral("速递单号")));
+        QVERIFY(!QFile::exists(pdf));
+
+        test::child<QPushButton>(*preview, "btPrint")->click();
+        QVERIFY2(d.messages.messages.isEmpty(), qPrintable(d.messages.texts().join('\n')));
+        QVERIFY(QFile::exists(pdf));
+        preview->close();
     }
 
     // Undo puts rows and layout back; closing after changes asks.

@@ -12,6 +12,8 @@
 #include "printing/DraftPrintSource.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintJob.h"
+#include "printing/ShowPrintPreview.h"
+#include "printing/WalkPlan.h"
 #include "recognition/MatchAddr.h"
 #include "storage/Settings.h"
 #include "ui_MutiPrint.h"
@@ -34,6 +36,9 @@ namespace kdd::ui {
 namespace {
 
 const QString kCaption = QStringLiteral("提示");
+// The batch preview shows this many pages from the top of the list: enough
+// to check the form and a few receivers, quick on a long list.
+constexpr int kPreviewPages = 20;
 const QString kId = QStringLiteral("ID");
 
 } // namespace
@@ -66,6 +71,7 @@ TfrmMutiPrint::TfrmMutiPrint(AppContext &main)
     };
     item("n_PrintSelected", QStringLiteral("批量打印选中"), &TfrmMutiPrint::nPrintSelectedClick);
     item("n_PrintAll", QStringLiteral("批量打印列表所有"), &TfrmMutiPrint::nPrintAllClick);
+    item("n_Preview", QStringLiteral("打印预览（前 %1 页）").arg(kPreviewPages), &TfrmMutiPrint::btPreviewClick);
     m_popup->addSeparator();
     item("n_SaveWidth", QStringLiteral("记住当前表格列宽"), &TfrmMutiPrint::GridColsWidthSave);
     item("n_Delete", QStringLiteral("删除选中"), &TfrmMutiPrint::btDelSelectClick);
@@ -94,6 +100,8 @@ TfrmMutiPrint::TfrmMutiPrint(AppContext &main)
     connect(ui->btDelSelect, &QPushButton::clicked, this, &TfrmMutiPrint::btDelSelectClick);
     connect(ui->btClear, &QPushButton::clicked, this, &TfrmMutiPrint::btClearClick);
     connect(ui->btStartPrint, &QPushButton::clicked, this, &TfrmMutiPrint::btStartPrintClick);
+    connect(ui->btPreview, &QPushButton::clicked, this, &TfrmMutiPrint::btPreviewClick);
+    ui->btPreview->setToolTip(QStringLiteral("在快递单底图上按实际大小显示批量打印的前 %1 页").arg(kPreviewPages));
     connect(ui->_btSelectAction, &QPushButton::clicked, this, &TfrmMutiPrint::_btSelectActionClick);
     connect(ui->btCancel, &QPushButton::clicked, this, &TfrmMutiPrint::btCancelClick);
     connect(ui->ckClear, &QCheckBox::clicked, this, &TfrmMutiPrint::ckClearClick);
@@ -106,6 +114,7 @@ TfrmMutiPrint::TfrmMutiPrint(AppContext &main)
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
     ui->btStartPrint->setEnabled(false);
+    ui->btPreview->setEnabled(false);
 }
 
 TfrmMutiPrint::~TfrmMutiPrint()
@@ -196,6 +205,7 @@ void TfrmMutiPrint::showRows(const RowSet &rows)
     GridColsWidthSet();
     GridFieldIndexAdjust();
     ui->btStartPrint->setEnabled(rows.recordCount() > 0);
+    ui->btPreview->setEnabled(rows.recordCount() > 0);
 }
 
 void TfrmMutiPrint::AReloadListNames()
@@ -417,6 +427,7 @@ void TfrmMutiPrint::gridCellChanged(int row, int column)
     }
     ui->edtSelectCount->setText(QString::number(rowCount()));
     ui->btStartPrint->setEnabled(rowCount() > 0);
+    ui->btPreview->setEnabled(rowCount() > 0);
 }
 
 // ---- rewriting a column --------------------------------------------------------
@@ -591,6 +602,34 @@ void TfrmMutiPrint::btStartPrintClick()
     for (int r = 0; r < rowCount(); ++r)
         rows << r;
     printRows(rows);
+}
+
+// The first pages of the batch as they will print, over the form picture;
+// "打印" in the preview prints the whole list, as the print button does.
+void TfrmMutiPrint::btPreviewClick()
+{
+    QPointer<TfmCheckKDD> entry = qobject_cast<TfmCheckKDD *>(m_main.entryWindow());
+    if (!entry) {
+        Messages::inform(QStringLiteral("没有填开单据，打印什么呢？"), kCaption, this);
+        return;
+    }
+    if (rowCount() == 0) {
+        Messages::inform(QStringLiteral("列表中还没有收件人！"), kCaption, this);
+        return;
+    }
+    GridFieldIndexAdjust();
+    QList<Receiver> receivers;
+    for (int r = 0; r < std::min(rowCount(), kPreviewPages); ++r)
+        receivers.append(gridReceiver(r));
+    const VisibleControls visible = entry->visibleControls();
+    ReceiverPages pages(entry->draft(), visible, receivers, printOptions());
+    QList<WaybillDraft> drafts;
+    for (int i = 0; i < pages.count(); ++i)
+        drafts.append(pages.page(i));
+    showPrintPreview(m_main, drafts, visible, entryWalkPlan(), this, [this] {
+        if (!m_printing)
+            btStartPrintClick();
+    });
 }
 
 void TfrmMutiPrint::nPrintAllClick()

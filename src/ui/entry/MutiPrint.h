@@ -65,6 +65,7 @@ public:
     void btDelSelectClick();
     void btClearClick();
     void btStartPrintClick();
+    void btPreviewClick();
     void nPrintSelectedClick();
     void nPrintAllClick();
     void Label22Click();

@@ -11,6 +11,7 @@
 #include "printing/DraftPrintSource.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintJob.h"
+#include "printing/ShowPrintPreview.h"
 #include "printing/WalkPlan.h"
 #include "templates/MaintenanceCommand.h"
 #include "templates/TemplateStore.h"
@@ -33,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSlider>
 #include <QStatusBar>
 #include <QStyle>
@@ -163,10 +165,13 @@ TfmCheckDesign::TfmCheckDesign(AppContext &main, QWidget *parent)
     m_picture->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *testPrint = new QAction(QStringLiteral("打印效果测试页"), m_picture);
     testPrint->setObjectName(QStringLiteral("nTestPrint"));
+    auto *testPreview = new QAction(QStringLiteral("测试页预览"), m_picture);
+    testPreview->setObjectName(QStringLiteral("nTestPreview"));
     auto *closeDesign = new QAction(QStringLiteral("结束设置"), m_picture);
     closeDesign->setObjectName(QStringLiteral("nClose"));
-    m_picture->addActions({testPrint, closeDesign});
+    m_picture->addActions({testPrint, testPreview, closeDesign});
     connect(testPrint, &QAction::triggered, this, &TfmCheckDesign::nTestPrintClick);
+    connect(testPreview, &QAction::triggered, this, &TfmCheckDesign::nTestPreviewClick);
     connect(closeDesign, &QAction::triggered, this, &QDialog::close);
 
     buildInputs();
@@ -289,6 +294,9 @@ void TfmCheckDesign::connectPanel()
     connect(ui->btPrintMove, &QPushButton::clicked, this,
             [this] { m_main.runCommand(QStringLiteral("JZDconfig")); });
     connect(ui->btTestPrint, &QPushButton::clicked, this, &TfmCheckDesign::nTestPrintClick);
+    connect(ui->btTestPreview, &QPushButton::clicked, this, &TfmCheckDesign::nTestPreviewClick);
+    auto *previewKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2), this);
+    connect(previewKey, &QShortcut::activated, ui->btTestPreview, &QPushButton::click);
     connect(ui->btUndo, &QPushButton::clicked, this, &TfmCheckDesign::btUndoClick);
 
     // Ticking by hand shows or hides the number boxes; loading an item
@@ -1135,6 +1143,16 @@ void TfmCheckDesign::nTestPrintClick()
     job->PrinterTransBegin();
     job->SendCheckToPrinter();
     job->PrinterTransEnd();
+}
+
+// The test page on the preview device: where every item's name lands on
+// the form, without using up a form. Printing from the preview prints the
+// test page as the button does.
+void TfmCheckDesign::nTestPreviewClick()
+{
+    flushFocusedField();
+    showPrintPreview(m_main, {testPageDraft()}, shownInputs(), designTestPagePlan(), this,
+                     [this] { nTestPrintClick(); });
 }
 
 // ---- maintenance ----------------------------------------------------------------------------

@@ -101,6 +101,7 @@ public:
 
     // ---- test page, maintenance, undo
     void nTestPrintClick();
+    void nTestPreviewClick();
     // What the test page prints: every input's text (its label) and the
     // ticked options, and which inputs are shown.
     WaybillDraft testPageDraft() const;
