@@ -7,18 +7,18 @@
 //   QT_QPA_PLATFORM=offscreen LANG=zh_CN.UTF-8 build/bench/bench_batch_print --benchmark_filter=/5000
 
 #include "TestSupport.h"
-#include "printing/PrintFonts.h"
-#include "batch/BatchPrinter.h"
-#include "batch/ReceiverList.h"
-#include "batch/StandaloneDraft.h"
-#include "printing/DraftPrintSource.h"
-#include "printing/ItemPrinter.h"
-#include "printing/PrintJob.h"
-#include "printing/PrintJobState.h"
-#include "printing/PrinterSetupHost.h"
-#include "printing/QPrinterDevice.h"
-#include "storage/Database.h"
-#include "templates/VisibleControls.h"
+#include "core/printing/PrintFonts.h"
+#include "core/batch/BatchPrinter.h"
+#include "core/batch/ReceiverList.h"
+#include "core/batch/StandaloneDraft.h"
+#include "core/printing/DraftPrintSource.h"
+#include "core/printing/ItemPrinter.h"
+#include "core/printing/PrintJob.h"
+#include "core/printing/PrintJobState.h"
+#include "core/printing/PrinterSetupHost.h"
+#include "ui/printing/QPrinterDevice.h"
+#include "core/storage/Database.h"
+#include "core/templates/VisibleControls.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

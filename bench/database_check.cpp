@@ -3,8 +3,8 @@
 // SQLite's own quick_check, which reads every page.
 //   build/bench/bench_database_check
 #include "TestSupport.h"
-#include "storage/Database.h"
-#include "storage/DatabaseCheck.h"
+#include "core/storage/Database.h"
+#include "core/storage/DatabaseCheck.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

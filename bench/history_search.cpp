@@ -3,13 +3,13 @@
 // sender's name, and the fee total on its own.
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_history_search
 #include "TestSupport.h"
-#include "app/MainMDI.h"
-#include "app/SidePanel.h"
-#include "history/HistoryFilter.h"
-#include "history/HistoryResultModel.h"
-#include "history/HistorySearch.h"
-#include "history/Search_KDD.h"
-#include "storage/Database.h"
+#include "ui/app/MainMDI.h"
+#include "ui/app/SidePanel.h"
+#include "core/history/HistoryFilter.h"
+#include "core/history/HistoryResultModel.h"
+#include "core/history/HistorySearch.h"
+#include "ui/history/Search_KDD.h"
+#include "core/storage/Database.h"
 
 #include <QApplication>
 #include <QCheckBox>

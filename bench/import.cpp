@@ -6,11 +6,11 @@
 //   cmake --build build --target bench_import && build/bench/bench_import
 
 #include "TestSupport.h"
-#include "import/ImportColumns.h"
-#include "import/ImportLog.h"
-#include "import/PartyImport.h"
-#include "office/SpreadsheetReader.h"
-#include "storage/Database.h"
+#include "core/import/ImportColumns.h"
+#include "core/import/ImportLog.h"
+#include "core/import/PartyImport.h"
+#include "core/office/SpreadsheetReader.h"
+#include "core/storage/Database.h"
 
 #include <QCoreApplication>
 #include <QFile>

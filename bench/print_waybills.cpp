@@ -4,15 +4,15 @@
 //   QT_QPA_PLATFORM=offscreen LANG=zh_CN.UTF-8 build/bench/bench_print_waybills
 
 #include "TestSupport.h"
-#include "printing/PrintFonts.h"
-#include "printing/ItemPrinter.h"
-#include "printing/PrintJob.h"
-#include "printing/PrintJobState.h"
-#include "printing/PrinterSetupHost.h"
-#include "printing/QPrinterDevice.h"
-#include "printing/WaybillSource.h"
-#include "storage/Database.h"
-#include "templates/TemplateStore.h"
+#include "core/printing/PrintFonts.h"
+#include "core/printing/ItemPrinter.h"
+#include "core/printing/PrintJob.h"
+#include "core/printing/PrintJobState.h"
+#include "core/printing/PrinterSetupHost.h"
+#include "ui/printing/QPrinterDevice.h"
+#include "core/printing/WaybillSource.h"
+#include "core/storage/Database.h"
+#include "core/templates/TemplateStore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

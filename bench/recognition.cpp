@@ -2,7 +2,7 @@
 // the formats sellers paste. Reports texts per second for the whole list and
 // the slowest single text (best of several runs each).
 
-#include "recognition/AddressRecognizer.h"
+#include "core/recognition/AddressRecognizer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "app/Application.h"
+#include "ui/app/Application.h"
 
 int main(int argc, char **argv)
 {

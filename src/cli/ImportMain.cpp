@@ -3,14 +3,14 @@
 // book or a batch list without asking, writing ImportLog.txt as the window
 // does.
 
-#include "import/ImportColumns.h"
-#include "import/ImportLog.h"
-#include "import/PartyImport.h"
-#include "office/SpreadsheetReader.h"
-#include "storage/Database.h"
-#include "storage/Settings.h"
-#include "util/LogFile.h"
-#include "util/ProgramFolder.h"
+#include "core/import/ImportColumns.h"
+#include "core/import/ImportLog.h"
+#include "core/import/PartyImport.h"
+#include "core/office/SpreadsheetReader.h"
+#include "core/storage/Database.h"
+#include "core/storage/Settings.h"
+#include "core/util/LogFile.h"
+#include "core/util/ProgramFolder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

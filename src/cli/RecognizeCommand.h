@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recognition/AddressRecognizer.h"
+#include "core/recognition/AddressRecognizer.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -3,10 +3,10 @@
 
 #include "RecognizeCommand.h"
 
-#include "recognition/ReplacementPairs.h"
-#include "storage/Database.h"
-#include "util/LogFile.h"
-#include "util/ProgramFolder.h"
+#include "core/recognition/ReplacementPairs.h"
+#include "core/storage/Database.h"
+#include "core/util/LogFile.h"
+#include "core/util/ProgramFolder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

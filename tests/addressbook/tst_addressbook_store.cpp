@@ -3,8 +3,8 @@
 // byte limits of its boxes.
 
 #include "TestSupport.h"
-#include "addressbook/AddressBook.h"
-#include "storage/Database.h"
+#include "core/addressbook/AddressBook.h"
+#include "core/storage/Database.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
 #include "MessageRecorder.h"
 #include "TestSupport.h"
-#include "app/MainMDI.h"
-#include "app/ModifyPassword.h"
-#include "app/SidePanel.h"
-#include "storage/Database.h"
-#include "storage/PasswordHash.h"
-#include "storage/UserAccount.h"
+#include "ui/app/MainMDI.h"
+#include "ui/app/ModifyPassword.h"
+#include "ui/app/SidePanel.h"
+#include "core/storage/Database.h"
+#include "core/storage/PasswordHash.h"
+#include "core/storage/UserAccount.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 #include "MessageRecorder.h"
 #include "TestSupport.h"
-#include "app/EntryDocument.h"
-#include "app/MainMDI.h"
-#include "app/SidePanel.h"
-#include "storage/Database.h"
-#include "util/IniFile.h"
+#include "ui/app/EntryDocument.h"
+#include "ui/app/MainMDI.h"
+#include "ui/app/SidePanel.h"
+#include "core/storage/Database.h"
+#include "core/util/IniFile.h"
 
 #include <QAction>
 #include <QMenu>

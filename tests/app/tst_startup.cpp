@@ -2,12 +2,12 @@
 // character type Xlib converts titles with, Qt's Chinese translations, and
 // message boxes that leave their text room.
 
-#include "app/Application.h"
-#include "app/Messages.h"
-#include "printing/PrintFonts.h"
-#include "util/CharacterLocale.h"
-#include "util/ProgramFolder.h"
-#include "util/ProgramOptions.h"
+#include "ui/app/Application.h"
+#include "ui/app/Messages.h"
+#include "core/printing/PrintFonts.h"
+#include "core/util/CharacterLocale.h"
+#include "core/util/ProgramFolder.h"
+#include "core/util/ProgramOptions.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -2,11 +2,11 @@
 // naming the file and the cause, and "填写快递单" never opening nothing.
 #include "MessageRecorder.h"
 #include "TestSupport.h"
-#include "app/Application.h"
-#include "app/MainMDI.h"
-#include "app/SidePanel.h"
-#include "entry/CheckKDD.h"
-#include "storage/Database.h"
+#include "ui/app/Application.h"
+#include "ui/app/MainMDI.h"
+#include "ui/app/SidePanel.h"
+#include "ui/entry/CheckKDD.h"
+#include "core/storage/Database.h"
 
 #include <QFile>
 #include <QTest>

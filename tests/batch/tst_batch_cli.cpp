@@ -2,8 +2,8 @@
 // into a PDF file (pages and texts read back with poppler), copies, a
 // spreadsheet of receivers, and the errors with their exit codes.
 #include "TestSupport.h"
-#include "batch/ReceiverList.h"
-#include "storage/Database.h"
+#include "core/batch/ReceiverList.h"
+#include "core/storage/Database.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

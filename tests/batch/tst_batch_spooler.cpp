@@ -1,17 +1,17 @@
 // A batch list printed through a real CUPS queue (cups-pdf, set up by the
 // cups_queue fixture): one job, one page per receiver.
 #include "TestSupport.h"
-#include "printing/PrintFonts.h"
-#include "batch/BatchPrinter.h"
-#include "batch/StandaloneDraft.h"
-#include "printing/DraftPrintSource.h"
-#include "printing/ItemPrinter.h"
-#include "printing/PrintJob.h"
-#include "printing/PrintJobState.h"
-#include "printing/PrinterSetupHost.h"
-#include "printing/QPrinterDevice.h"
-#include "storage/Database.h"
-#include "templates/VisibleControls.h"
+#include "core/printing/PrintFonts.h"
+#include "core/batch/BatchPrinter.h"
+#include "core/batch/StandaloneDraft.h"
+#include "core/printing/DraftPrintSource.h"
+#include "core/printing/ItemPrinter.h"
+#include "core/printing/PrintJob.h"
+#include "core/printing/PrintJobState.h"
+#include "core/printing/PrinterSetupHost.h"
+#include "ui/printing/QPrinterDevice.h"
+#include "core/storage/Database.h"
+#include "core/templates/VisibleControls.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -5,10 +5,10 @@
 
 #include "MessageRecorder.h"
 #include "TestSupport.h"
-#include "app/MainMDI.h"
-#include "app/SidePanel.h"
-#include "entry/CheckKDD.h"
-#include "storage/Database.h"
+#include "ui/app/MainMDI.h"
+#include "ui/app/SidePanel.h"
+#include "ui/entry/CheckKDD.h"
+#include "core/storage/Database.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -5,11 +5,11 @@
 // class, and records of the commands and entry-window requests a window makes.
 
 #include "TestSupport.h"
-#include "app/AppContext.h"
-#include "app/Messages.h"
-#include "printing/PrintEngine.h"
-#include "storage/Database.h"
-#include "storage/Settings.h"
+#include "ui/app/AppContext.h"
+#include "ui/app/Messages.h"
+#include "ui/printing/PrintEngine.h"
+#include "core/storage/Database.h"
+#include "core/storage/Settings.h"
 
 #include <QWidget>
 

@@ -4,9 +4,9 @@
 // pieces and fee, the first tick option ticked. Every text is unique on the
 // page, so a printed or previewed text names its item.
 
-#include "entry/WaybillDraft.h"
-#include "storage/Database.h"
-#include "templates/TemplateStore.h"
+#include "core/entry/WaybillDraft.h"
+#include "core/storage/Database.h"
+#include "core/templates/TemplateStore.h"
 
 namespace kdd::test {
 

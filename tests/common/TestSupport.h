@@ -2,7 +2,7 @@
 
 // Shared by the tests: a throw-away copy of the delivered program folder.
 
-#include "util/ProgramFolder.h"
+#include "core/util/ProgramFolder.h"
 
 #include <QDir>
 #include <QDirIterator>

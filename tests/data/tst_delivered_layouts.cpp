@@ -2,7 +2,7 @@
 // form picture is big enough to show what it holds.
 
 #include "AppFixture.h"
-#include "printing/PrintFonts.h"
+#include "core/printing/PrintFonts.h"
 
 #include <QApplication>
 #include <QCheckBox>

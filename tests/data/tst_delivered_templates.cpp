@@ -2,9 +2,9 @@
 // files, pictures and the label dictionary of a new installation.
 
 #include "TestSupport.h"
-#include "entry/WaybillControls.h"
-#include "storage/Database.h"
-#include "util/IniFile.h"
+#include "core/entry/WaybillControls.h"
+#include "core/storage/Database.h"
+#include "core/util/IniFile.h"
 
 #include <QImage>
 #include <QRect>

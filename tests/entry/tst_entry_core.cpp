@@ -1,11 +1,11 @@
 #include "TestSupport.h"
-#include "entry/AmountStyle.h"
-#include "entry/EntryLookups.h"
-#include "entry/PhoneRules.h"
-#include "entry/WaybillColumns.h"
-#include "entry/WaybillStore.h"
-#include "printing/WaybillSource.h"
-#include "storage/Database.h"
+#include "core/entry/AmountStyle.h"
+#include "core/entry/EntryLookups.h"
+#include "core/entry/PhoneRules.h"
+#include "core/entry/WaybillColumns.h"
+#include "core/entry/WaybillStore.h"
+#include "core/printing/WaybillSource.h"
+#include "core/storage/Database.h"
 
 #include <QTest>
 

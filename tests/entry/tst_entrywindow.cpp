@@ -1,11 +1,11 @@
 #include "AppFixture.h"
-#include "app/MainMDI.h"
-#include "app/SidePanel.h"
-#include "entry/CheckKDD.h"
-#include "entry/MutiPrint.h"
-#include "entry/WaybillControls.h"
-#include "storage/Database.h"
-#include "util/IniFile.h"
+#include "ui/app/MainMDI.h"
+#include "ui/app/SidePanel.h"
+#include "ui/entry/CheckKDD.h"
+#include "ui/entry/MutiPrint.h"
+#include "core/entry/WaybillControls.h"
+#include "core/storage/Database.h"
+#include "core/util/IniFile.h"
 
 #include <QApplication>
 #include <QCheckBox>

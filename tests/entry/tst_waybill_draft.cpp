@@ -1,19 +1,19 @@
 // The waybill as data: the rules of the entry form over a draft, and a
 // filled draft printed on the delivered template without any window.
 #include "TestSupport.h"
-#include "entry/EntryLookups.h"
-#include "entry/WaybillControls.h"
-#include "entry/WaybillDraft.h"
-#include "entry/WaybillRules.h"
-#include "printing/DevicePrinters.h"
-#include "printing/DraftPrintSource.h"
-#include "printing/ItemPrinter.h"
-#include "printing/PrintJob.h"
-#include "printing/PrintJobState.h"
-#include "printing/RecordingPrintDevice.h"
-#include "storage/Database.h"
-#include "templates/TemplateStore.h"
-#include "templates/VisibleControls.h"
+#include "core/entry/EntryLookups.h"
+#include "core/entry/WaybillControls.h"
+#include "core/entry/WaybillDraft.h"
+#include "core/entry/WaybillRules.h"
+#include "core/printing/DevicePrinters.h"
+#include "core/printing/DraftPrintSource.h"
+#include "core/printing/ItemPrinter.h"
+#include "core/printing/PrintJob.h"
+#include "core/printing/PrintJobState.h"
+#include "core/printing/RecordingPrintDevice.h"
+#include "core/storage/Database.h"
+#include "core/templates/TemplateStore.h"
+#include "core/templates/VisibleControls.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -1,9 +1,9 @@
 // The history statements on a real database: conditions, matching, dates,
 // fee totals, sort column checking and changes written with bound values.
 #include "TestSupport.h"
-#include "history/HistoryFilter.h"
-#include "history/HistorySearch.h"
-#include "storage/Database.h"
+#include "core/history/HistoryFilter.h"
+#include "core/history/HistorySearch.h"
+#include "core/storage/Database.h"
 
 #include <QSqlQuery>
 #include <QTest>

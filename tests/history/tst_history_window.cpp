@@ -3,10 +3,10 @@
 // reopening a waybill, deleting, clearing, editing in place and exporting.
 #include "../office/XlsxReadBack.h"
 #include "AppFixture.h"
-#include "history/HistoryResultModel.h"
-#include "history/Search_KDD.h"
-#include "office/ExportFlow.h"
-#include "storage/Database.h"
+#include "core/history/HistoryResultModel.h"
+#include "ui/history/Search_KDD.h"
+#include "ui/office/ExportFlow.h"
+#include "core/storage/Database.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,12 +3,12 @@
 // invalid rows, failures, questions and the log.
 
 #include "TestSupport.h"
-#include "import/ImportColumns.h"
-#include "import/ImportLog.h"
-#include "import/PartyImport.h"
-#include "office/SpreadsheetReader.h"
-#include "storage/Database.h"
-#include "util/IniFile.h"
+#include "core/import/ImportColumns.h"
+#include "core/import/ImportLog.h"
+#include "core/import/PartyImport.h"
+#include "core/office/SpreadsheetReader.h"
+#include "core/storage/Database.h"
+#include "core/util/IniFile.h"
 
 #include <QTest>
 

@@ -7,11 +7,11 @@
 #include "MessageRecorder.h"
 #include "TestSupport.h"
 #include "WidgetLookup.h"
-#include "addressbook/ImportMatch.h"
-#include "addressbook/PersonManage.h"
-#include "import/ImportLog.h"
-#include "storage/Database.h"
-#include "util/IniFile.h"
+#include "ui/addressbook/ImportMatch.h"
+#include "ui/addressbook/PersonManage.h"
+#include "core/import/ImportLog.h"
+#include "core/storage/Database.h"
+#include "core/util/IniFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>

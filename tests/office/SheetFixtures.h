@@ -4,7 +4,7 @@
 // XML written here, workbooks through libxlsxwriter, text files in a given
 // encoding, and the Python-written ones through make_fixtures.py.
 
-#include "util/TextUtils.h"
+#include "core/util/TextUtils.h"
 
 #include <QByteArray>
 #include <QDir>

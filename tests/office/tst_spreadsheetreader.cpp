@@ -2,10 +2,10 @@
 // spreadsheet shows, and refusing bad files with a clear reason.
 
 #include "SheetFixtures.h"
-#include "office/CellText.h"
-#include "office/SheetBuilder.h"
-#include "office/SpreadsheetReader.h"
-#include "office/XlsFormulas.h"
+#include "core/office/CellText.h"
+#include "core/office/SheetBuilder.h"
+#include "core/office/SpreadsheetReader.h"
+#include "core/office/XlsFormulas.h"
 
 #include <QTemporaryDir>
 #include <QTest>

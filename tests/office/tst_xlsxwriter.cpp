@@ -1,7 +1,7 @@
 // The workbook the exports write, read back from the file: header, bold
 // header style, text-formatted cells holding the texts, the atomic write.
 #include "XlsxReadBack.h"
-#include "office/XlsxWriter.h"
+#include "core/office/XlsxWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,8 +5,8 @@
 // snapshot of everything a failed import must leave alone.
 
 #include "TestSupport.h"
-#include "storage/Database.h"
-#include "templates/TemplatePackage.h"
+#include "core/storage/Database.h"
+#include "core/templates/TemplatePackage.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

@@ -7,11 +7,11 @@
 #include "MessageRecorder.h"
 #include "PackageFixture.h"
 #include "TestSupport.h"
-#include "app/MainMDI.h"
-#include "storage/Database.h"
-#include "templates/BillImportExport.h"
-#include "templates/CheckTypeMng.h"
-#include "templates/ImageShow.h"
+#include "ui/app/MainMDI.h"
+#include "core/storage/Database.h"
+#include "ui/templates/BillImportExport.h"
+#include "ui/templates/CheckTypeMng.h"
+#include "ui/templates/ImageShow.h"
 
 #include <QApplication>
 #include <QComboBox>

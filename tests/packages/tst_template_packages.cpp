@@ -6,12 +6,12 @@
 
 #include "PackageFixture.h"
 #include "TestSupport.h"
-#include "storage/Database.h"
-#include "templates/PackageExport.h"
-#include "templates/PackageImport.h"
-#include "templates/TemplatePackage.h"
-#include "templates/TemplateStore.h"
-#include "util/IniFile.h"
+#include "core/storage/Database.h"
+#include "core/templates/PackageExport.h"
+#include "core/templates/PackageImport.h"
+#include "core/templates/TemplatePackage.h"
+#include "core/templates/TemplateStore.h"
+#include "core/util/IniFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // unprintable margins, set up by the cups_queue fixture) is the sheet a
 // document on that queue gets.
 
-#include "printing/PrinterPage.h"
-#include "printing/QPrinterDevice.h"
+#include "core/printing/PrinterPage.h"
+#include "ui/printing/QPrinterDevice.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

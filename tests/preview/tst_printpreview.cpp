@@ -3,12 +3,12 @@
 #include "FilledWaybill.h"
 #include "MessageRecorder.h"
 #include "WidgetLookup.h"
-#include "printing/MillimetreRuler.h"
-#include "printing/PreviewSheet.h"
-#include "printing/PrintPreview.h"
-#include "templates/BillKinds.h"
-#include "templates/TemplatePaper.h"
-#include "util/IniFile.h"
+#include "ui/printing/MillimetreRuler.h"
+#include "ui/printing/PreviewSheet.h"
+#include "ui/printing/PrintPreview.h"
+#include "core/templates/BillKinds.h"
+#include "core/templates/TemplatePaper.h"
+#include "core/util/IniFile.h"
 
 #include <QApplication>
 #include <QLabel>

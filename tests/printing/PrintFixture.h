@@ -2,7 +2,7 @@
 
 // Template and print item rows written into a test database.
 
-#include "storage/Database.h"
+#include "core/storage/Database.h"
 
 #include <QString>
 

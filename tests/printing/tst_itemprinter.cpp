@@ -1,8 +1,8 @@
 #include "PrintFixture.h"
 #include "TestSupport.h"
-#include "printing/ItemPrinter.h"
-#include "printing/PaperUnits.h"
-#include "printing/RecordingPrintDevice.h"
+#include "core/printing/ItemPrinter.h"
+#include "core/printing/PaperUnits.h"
+#include "core/printing/RecordingPrintDevice.h"
 
 #include <QTest>
 

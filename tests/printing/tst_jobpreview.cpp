@@ -1,13 +1,13 @@
 #include "FilledWaybill.h"
 #include "TestSupport.h"
-#include "printing/DevicePrinters.h"
-#include "printing/DraftPrintSource.h"
-#include "printing/ItemPrinter.h"
-#include "printing/JobPreview.h"
-#include "printing/PrintJob.h"
-#include "printing/PrintJobState.h"
-#include "storage/Database.h"
-#include "templates/TemplateStore.h"
+#include "core/printing/DevicePrinters.h"
+#include "core/printing/DraftPrintSource.h"
+#include "core/printing/ItemPrinter.h"
+#include "core/printing/JobPreview.h"
+#include "core/printing/PrintJob.h"
+#include "core/printing/PrintJobState.h"
+#include "core/storage/Database.h"
+#include "core/templates/TemplateStore.h"
 
 #include <QTest>
 

@@ -2,8 +2,8 @@
 // faces behind the form fonts give every character a glyph of its own, so
 // the PDF's text map cannot name a look-alike radical instead (舟 → ⾈).
 
-#include "printing/PrintFonts.h"
-#include "printing/QPrinterDevice.h"
+#include "core/printing/PrintFonts.h"
+#include "ui/printing/QPrinterDevice.h"
 
 #include <QApplication>
 #include <QProcess>

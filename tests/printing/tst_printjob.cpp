@@ -1,12 +1,12 @@
 #include "PrintFixture.h"
 #include "TestSupport.h"
-#include "printing/ItemPrinter.h"
-#include "printing/PaperUnits.h"
-#include "printing/PrintJob.h"
-#include "printing/PrintJobState.h"
-#include "printing/PrinterSetupHost.h"
-#include "printing/RecordingPrintDevice.h"
-#include "printing/WaybillSource.h"
+#include "core/printing/ItemPrinter.h"
+#include "core/printing/PaperUnits.h"
+#include "core/printing/PrintJob.h"
+#include "core/printing/PrintJobState.h"
+#include "core/printing/PrinterSetupHost.h"
+#include "core/printing/RecordingPrintDevice.h"
+#include "core/printing/WaybillSource.h"
 
 #include <QHash>
 #include <QSet>

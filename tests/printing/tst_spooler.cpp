@@ -3,15 +3,15 @@
 
 #include "PrintFixture.h"
 #include "TestSupport.h"
-#include "printing/ItemPrinter.h"
-#include "printing/PaperUnits.h"
-#include "printing/PrintJob.h"
-#include "printing/PrintFonts.h"
-#include "printing/PrintJobState.h"
-#include "printing/PrinterSetupHost.h"
-#include "printing/WaybillSource.h"
-#include "printing/QPrinterDevice.h"
-#include "templates/TemplateStore.h"
+#include "core/printing/ItemPrinter.h"
+#include "core/printing/PaperUnits.h"
+#include "core/printing/PrintJob.h"
+#include "core/printing/PrintFonts.h"
+#include "core/printing/PrintJobState.h"
+#include "core/printing/PrinterSetupHost.h"
+#include "core/printing/WaybillSource.h"
+#include "ui/printing/QPrinterDevice.h"
+#include "core/templates/TemplateStore.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

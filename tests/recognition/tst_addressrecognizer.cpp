@@ -2,9 +2,9 @@
 // address province rule. The expected fields of the pasted orders below were
 // worked out by hand, step by step, from the pipeline's rules.
 
-#include "recognition/AddressRecognizer.h"
-#include "recognition/ReplacementPairs.h"
-#include "storage/Database.h"
+#include "core/recognition/AddressRecognizer.h"
+#include "core/recognition/ReplacementPairs.h"
+#include "core/storage/Database.h"
 
 #include "TestSupport.h"
 

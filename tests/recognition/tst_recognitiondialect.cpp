@@ -4,8 +4,8 @@
 // the one change made to every pattern (negated classes stop at line breaks)
 // and the two search helpers every field goes through.
 
-#include "recognition/AddressRecognizer.h"
-#include "recognition/PatternSearch.h"
+#include "core/recognition/AddressRecognizer.h"
+#include "core/recognition/PatternSearch.h"
 
 #include <QTest>
 

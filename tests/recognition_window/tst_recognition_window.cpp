@@ -1,11 +1,11 @@
 #include "MessageRecorder.h"
 #include "TestSupport.h"
-#include "app/MainMDI.h"
-#include "app/SidePanel.h"
-#include "entry/CheckKDD.h"
-#include "recognition/MatchAddr.h"
-#include "storage/Database.h"
-#include "util/TextUtils.h"
+#include "ui/app/MainMDI.h"
+#include "ui/app/SidePanel.h"
+#include "ui/entry/CheckKDD.h"
+#include "ui/recognition/MatchAddr.h"
+#include "core/storage/Database.h"
+#include "core/util/TextUtils.h"
 
 #include <QApplication>
 #include <QCheckBox>

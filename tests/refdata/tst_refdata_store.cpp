@@ -2,10 +2,10 @@
 // common, province and city pairs, currencies and their order.
 
 #include "TestSupport.h"
-#include "refdata/CodeLists.h"
-#include "refdata/Currencies.h"
-#include "refdata/Regions.h"
-#include "storage/Database.h"
+#include "core/refdata/CodeLists.h"
+#include "core/refdata/Currencies.h"
+#include "core/refdata/Regions.h"
+#include "core/storage/Database.h"
 
 #include <QTest>
 

@@ -5,13 +5,13 @@
 #include "WidgetLookup.h"
 #include "MessageRecorder.h"
 #include "TestSupport.h"
-#include "app/MainMDI.h"
-#include "app/SidePanel.h"
-#include "refdata/CodeLists.h"
-#include "refdata/Com.h"
-#include "refdata/DMConfig.h"
-#include "refdata/SsSet.h"
-#include "storage/Database.h"
+#include "ui/app/MainMDI.h"
+#include "ui/app/SidePanel.h"
+#include "core/refdata/CodeLists.h"
+#include "ui/refdata/Com.h"
+#include "ui/refdata/DMConfig.h"
+#include "ui/refdata/SsSet.h"
+#include "core/storage/Database.h"
 
 #include <QAction>
 #include <QApplication>

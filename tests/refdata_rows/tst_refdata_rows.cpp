@@ -1,7 +1,7 @@
 // The reference rows of the delivered database: province and city pairs,
 // address replacements, currencies and common code lists.
 #include "TestSupport.h"
-#include "storage/Database.h"
+#include "core/storage/Database.h"
 
 #include <QSet>
 #include <QTest>

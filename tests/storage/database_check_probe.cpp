@@ -1,7 +1,7 @@
 // Runs the start-up database check on one file and prints what it found
 // ("<problem number> <readable 0/1>"). The data-safety test runs it as
 // another user, for whom the files it prepared are read-only.
-#include "storage/DatabaseCheck.h"
+#include "core/storage/DatabaseCheck.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -2,11 +2,11 @@
 // alone, new ids from the inserting connection, failures written to the log,
 // and a file that cannot be used found at start.
 #include "TestSupport.h"
-#include "entry/WaybillStore.h"
-#include "storage/Database.h"
-#include "storage/DatabaseCheck.h"
-#include "util/Log.h"
-#include "util/LogFile.h"
+#include "core/entry/WaybillStore.h"
+#include "core/storage/Database.h"
+#include "core/storage/DatabaseCheck.h"
+#include "core/util/Log.h"
+#include "core/util/LogFile.h"
 
 #include <QDir>
 #include <QFile>

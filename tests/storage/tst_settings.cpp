@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "storage/Database.h"
-#include "storage/Settings.h"
+#include "core/storage/Database.h"
+#include "core/storage/Settings.h"
 
 #include <QTest>
 

@@ -5,10 +5,10 @@
 #include "AppFixture.h"
 #include "MessageRecorder.h"
 #include "TestSupport.h"
-#include "app/MainMDI.h"
-#include "storage/Database.h"
-#include "templates/CheckTypeMng.h"
-#include "templates/TemplateAdmin.h"
+#include "ui/app/MainMDI.h"
+#include "core/storage/Database.h"
+#include "ui/templates/CheckTypeMng.h"
+#include "core/templates/TemplateAdmin.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
-#include "templates/BillKinds.h"
-#include "templates/TemplatePaper.h"
-#include "util/IniFile.h"
+#include "core/templates/BillKinds.h"
+#include "core/templates/TemplatePaper.h"
+#include "core/util/IniFile.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,10 +1,10 @@
 #include "../printing/PrintFixture.h"
 #include "TestSupport.h"
-#include "templates/BillKinds.h"
-#include "templates/LayoutIni.h"
-#include "templates/TemplateStore.h"
-#include "util/IniFile.h"
-#include "util/TextUtils.h"
+#include "core/templates/BillKinds.h"
+#include "core/templates/LayoutIni.h"
+#include "core/templates/TemplateStore.h"
+#include "core/util/IniFile.h"
+#include "core/util/TextUtils.h"
 
 #include <QFile>
 #include <QTest>

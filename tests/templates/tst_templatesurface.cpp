@@ -1,9 +1,9 @@
 #include "../printing/PrintFixture.h"
 #include "TestSupport.h"
-#include "app/Messages.h"
-#include "templates/BillKinds.h"
-#include "templates/TemplateSurface.h"
-#include "util/IniFile.h"
+#include "ui/app/Messages.h"
+#include "core/templates/BillKinds.h"
+#include "ui/templates/TemplateSurface.h"
+#include "core/util/IniFile.h"
 
 #include <QCheckBox>
 #include <QImage>

@@ -1,7 +1,7 @@
 // Writes keys into one INI file, one write at a time, as a second copy of
 // the program would while the first writes the same file. Arguments: the
 // file, a key prefix and how many keys.
-#include "util/IniFile.h"
+#include "core/util/IniFile.h"
 
 #include <QCoreApplication>
 

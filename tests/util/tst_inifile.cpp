@@ -1,5 +1,5 @@
-#include "util/IniFile.h"
-#include "util/TextUtils.h"
+#include "core/util/IniFile.h"
+#include "core/util/TextUtils.h"
 
 #include <QDir>
 #include <QFile>

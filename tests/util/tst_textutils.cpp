@@ -1,4 +1,4 @@
-#include "util/TextUtils.h"
+#include "core/util/TextUtils.h"
 
 #include <QTest>
 

@@ -5,7 +5,7 @@
 // (core/entry/WaybillControls.h); the forms add the font each item prints
 // in.
 
-#include "entry/WaybillControls.h"
+#include "core/entry/WaybillControls.h"
 
 #include <QList>
 #include <QString>

@@ -6,7 +6,7 @@
 // cells with the geometry below; the picture drawing grows the cells back
 // around the boxes with the same geometry.
 
-#include "util/IniFile.h"
+#include "core/util/IniFile.h"
 
 #include <QColor>
 #include <QRect>

@@ -2,8 +2,8 @@
 
 #include "DeliveredControls.h"
 
-#include "printing/PaperUnits.h"
-#include "printing/PrintFonts.h"
+#include "core/printing/PaperUnits.h"
+#include "core/printing/PrintFonts.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -23,9 +23,9 @@
 #include "Painting.h"
 #include "WaybillPicture.h"
 
-#include "printing/PrintFonts.h"
-#include "util/IniFile.h"
-#include "util/ProgramFolder.h"
+#include "core/printing/PrintFonts.h"
+#include "core/util/IniFile.h"
+#include "core/util/ProgramFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "addressbook/AddressBook.h"
+#include "core/addressbook/AddressBook.h"
 
-#include "util/TextUtils.h"
+#include "core/util/TextUtils.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

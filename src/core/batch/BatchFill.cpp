@@ -1,11 +1,11 @@
 #include "BatchFill.h"
 
 #include "ReceiverList.h"
-#include "entry/WaybillControls.h"
-#include "entry/WaybillDraft.h"
-#include "entry/WaybillRules.h"
-#include "templates/VisibleControls.h"
-#include "util/TextUtils.h"
+#include "core/entry/WaybillControls.h"
+#include "core/entry/WaybillDraft.h"
+#include "core/entry/WaybillRules.h"
+#include "core/templates/VisibleControls.h"
+#include "core/util/TextUtils.h"
 
 namespace kdd::BatchFill {
 

@@ -1,8 +1,8 @@
 #include "BatchPrinter.h"
 
-#include "printing/DraftPrintSource.h"
-#include "printing/PrintJob.h"
-#include "printing/PrintJobState.h"
+#include "core/printing/DraftPrintSource.h"
+#include "core/printing/PrintJob.h"
+#include "core/printing/PrintJobState.h"
 
 namespace kdd {
 

@@ -2,8 +2,8 @@
 
 #include "BatchFill.h"
 #include "ReceiverList.h"
-#include "entry/WaybillDraft.h"
-#include "templates/VisibleControls.h"
+#include "core/entry/WaybillDraft.h"
+#include "core/templates/VisibleControls.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "ColumnRewrite.h"
 
 #include "ReceiverList.h"
-#include "storage/Database.h"
-#include "util/TextUtils.h"
+#include "core/storage/Database.h"
+#include "core/util/TextUtils.h"
 
 namespace kdd {
 

@@ -1,6 +1,6 @@
 #include "ReceiverList.h"
 
-#include "util/TextUtils.h"
+#include "core/util/TextUtils.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -1,8 +1,8 @@
 #include "SheetReceivers.h"
 
-#include "import/ImportColumns.h"
-#include "office/SpreadsheetReader.h"
-#include "util/TextUtils.h"
+#include "core/import/ImportColumns.h"
+#include "core/office/SpreadsheetReader.h"
+#include "core/util/TextUtils.h"
 
 namespace kdd {
 

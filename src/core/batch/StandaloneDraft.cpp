@@ -1,12 +1,12 @@
 #include "StandaloneDraft.h"
 
-#include "entry/WaybillRules.h"
-#include "storage/Database.h"
-#include "templates/BillKinds.h"
-#include "templates/TemplateStore.h"
-#include "templates/VisibleControls.h"
-#include "util/IniFile.h"
-#include "util/TextUtils.h"
+#include "core/entry/WaybillRules.h"
+#include "core/storage/Database.h"
+#include "core/templates/BillKinds.h"
+#include "core/templates/TemplateStore.h"
+#include "core/templates/VisibleControls.h"
+#include "core/util/IniFile.h"
+#include "core/util/TextUtils.h"
 
 namespace kdd::StandaloneDraft {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "entry/EntryLookups.h"
-#include "entry/WaybillDraft.h"
+#include "core/entry/EntryLookups.h"
+#include "core/entry/WaybillDraft.h"
 
 #include <QDate>
 

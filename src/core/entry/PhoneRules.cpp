@@ -1,6 +1,6 @@
 #include "PhoneRules.h"
 
-#include "util/TextUtils.h"
+#include "core/util/TextUtils.h"
 
 namespace kdd::PhoneRules {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "WaybillStore.h"
-#include "templates/VisibleControls.h"
+#include "core/templates/VisibleControls.h"
 
 #include <QHash>
 #include <QList>

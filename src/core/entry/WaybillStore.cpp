@@ -1,9 +1,9 @@
 #include "WaybillStore.h"
 
 #include "WaybillColumns.h"
-#include "printing/WaybillSource.h"
-#include "storage/Database.h"
-#include "util/TextUtils.h"
+#include "core/printing/WaybillSource.h"
+#include "core/storage/Database.h"
+#include "core/util/TextUtils.h"
 
 namespace kdd {
 

@@ -1,7 +1,7 @@
 #include "HistoryResultModel.h"
 
-#include "history/HistorySearch.h"
-#include "storage/Database.h"
+#include "core/history/HistorySearch.h"
+#include "core/storage/Database.h"
 
 #include <QSqlRecord>
 

@@ -1,8 +1,8 @@
 #include "HistorySearch.h"
 
-#include "storage/Database.h"
-#include "util/Log.h"
-#include "util/TextUtils.h"
+#include "core/storage/Database.h"
+#include "core/util/Log.h"
+#include "core/util/TextUtils.h"
 
 namespace kdd {
 

@@ -1,7 +1,7 @@
 #include "ImportColumns.h"
 
-#include "office/SpreadsheetReader.h"
-#include "util/TextUtils.h"
+#include "core/office/SpreadsheetReader.h"
+#include "core/util/TextUtils.h"
 
 namespace kdd {
 

@@ -1,6 +1,6 @@
 #include "ImportLog.h"
 
-#include "util/ProgramFolder.h"
+#include "core/util/ProgramFolder.h"
 
 namespace kdd {
 

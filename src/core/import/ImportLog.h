@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/IniFile.h"
+#include "core/util/IniFile.h"
 
 #include <QList>
 #include <QPair>

@@ -1,10 +1,10 @@
 #include "PartyImport.h"
 
 #include "ImportLog.h"
-#include "office/SpreadsheetReader.h"
-#include "storage/Database.h"
-#include "util/Log.h"
-#include "util/TextUtils.h"
+#include "core/office/SpreadsheetReader.h"
+#include "core/storage/Database.h"
+#include "core/util/Log.h"
+#include "core/util/TextUtils.h"
 
 #include <QSet>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "WaybillSource.h"
-#include "entry/WaybillDraft.h"
+#include "core/entry/WaybillDraft.h"
 
 #include <functional>
 

@@ -2,9 +2,9 @@
 
 #include "PaperUnits.h"
 #include "PrintDevice.h"
-#include "storage/Database.h"
-#include "templates/TemplateStore.h"
-#include "util/TextUtils.h"
+#include "core/storage/Database.h"
+#include "core/templates/TemplateStore.h"
+#include "core/util/TextUtils.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PaperUnits.h"
-#include "templates/TemplateStore.h"
+#include "core/templates/TemplateStore.h"
 
 #include <QColor>
 #include <QHash>

@@ -4,7 +4,7 @@
 #include "PrinterPage.h"
 #include "RecordingPrintDevice.h"
 #include "WalkPlan.h"
-#include "entry/WaybillDraft.h"
+#include "core/entry/WaybillDraft.h"
 
 #include <QList>
 #include <QStringList>

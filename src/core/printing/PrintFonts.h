@@ -3,7 +3,7 @@
 // The faces behind the font names that templates and windows use, and the
 // one font measure the print engine compensates with.
 
-#include "printing/PrintDevice.h"
+#include "core/printing/PrintDevice.h"
 
 #include <QFont>
 

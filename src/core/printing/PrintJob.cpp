@@ -5,9 +5,9 @@
 #include "PrintJobState.h"
 #include "PrinterSetupHost.h"
 #include "WaybillSource.h"
-#include "storage/Database.h"
-#include "templates/TemplateStore.h"
-#include "util/TextUtils.h"
+#include "core/storage/Database.h"
+#include "core/templates/TemplateStore.h"
+#include "core/util/TextUtils.h"
 
 namespace kdd {
 

@@ -1,6 +1,6 @@
 #include "WalkPlan.h"
 
-#include "entry/WaybillControls.h"
+#include "core/entry/WaybillControls.h"
 
 namespace kdd {
 

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include "entry/WaybillControls.h"
+#include "core/entry/WaybillControls.h"
 
 namespace kdd {
 

@@ -1,7 +1,7 @@
-#include "recognition/AddressRecognizer.h"
+#include "core/recognition/AddressRecognizer.h"
 
-#include "recognition/PatternSearch.h"
-#include "util/TextUtils.h"
+#include "core/recognition/PatternSearch.h"
+#include "core/util/TextUtils.h"
 
 namespace kdd {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "recognition/RecognitionResult.h"
-#include "recognition/ReplacementPairs.h"
+#include "core/recognition/RecognitionResult.h"
+#include "core/recognition/ReplacementPairs.h"
 
 #include <QList>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "recognition/PatternSearch.h"
+#include "core/recognition/PatternSearch.h"
 
-#include "util/TextUtils.h"
+#include "core/util/TextUtils.h"
 
 #include <QtGlobal>
 

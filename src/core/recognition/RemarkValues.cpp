@@ -1,7 +1,7 @@
-#include "recognition/RemarkValues.h"
+#include "core/recognition/RemarkValues.h"
 
-#include "storage/Database.h"
-#include "util/TextUtils.h"
+#include "core/storage/Database.h"
+#include "core/util/TextUtils.h"
 
 namespace kdd {
 

@@ -1,6 +1,6 @@
-#include "recognition/ReplacementPairs.h"
+#include "core/recognition/ReplacementPairs.h"
 
-#include "storage/Database.h"
+#include "core/storage/Database.h"
 
 namespace kdd {
 

@@ -1,6 +1,6 @@
 #include "Regions.h"
 
-#include "storage/Database.h"
+#include "core/storage/Database.h"
 
 namespace kdd {
 

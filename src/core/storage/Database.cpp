@@ -1,8 +1,8 @@
 #include "Database.h"
 
 #include "DatabaseCheck.h"
-#include "util/Log.h"
-#include "util/ProgramFolder.h"
+#include "core/util/Log.h"
+#include "core/util/ProgramFolder.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "DatabaseCheck.h"
 
-#include "util/Log.h"
+#include "core/util/Log.h"
 
 #include <QFile>
 #include <QFileInfo>

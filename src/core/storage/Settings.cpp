@@ -1,9 +1,9 @@
 #include "Settings.h"
 
 #include "Database.h"
-#include "util/IniFile.h"
-#include "util/Log.h"
-#include "util/ProgramFolder.h"
+#include "core/util/IniFile.h"
+#include "core/util/Log.h"
+#include "core/util/ProgramFolder.h"
 
 namespace kdd {
 

@@ -2,7 +2,7 @@
 
 #include "Database.h"
 #include "PasswordHash.h"
-#include "util/TextUtils.h"
+#include "core/util/TextUtils.h"
 
 namespace kdd {
 

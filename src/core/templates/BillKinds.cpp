@@ -1,6 +1,6 @@
 #include "BillKinds.h"
 
-#include "util/ProgramFolder.h"
+#include "core/util/ProgramFolder.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
 #include "DesignUndo.h"
 
 #include "BillKinds.h"
-#include "storage/Database.h"
-#include "util/AtomicFile.h"
-#include "util/TextUtils.h"
+#include "core/storage/Database.h"
+#include "core/util/AtomicFile.h"
+#include "core/util/TextUtils.h"
 
 #include <QFile>
 #include <QSqlDatabase>

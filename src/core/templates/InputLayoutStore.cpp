@@ -1,7 +1,7 @@
 #include "InputLayoutStore.h"
 
 #include "BillKinds.h"
-#include "util/IniFile.h"
+#include "core/util/IniFile.h"
 
 #include <QDir>
 

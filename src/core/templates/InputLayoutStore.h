@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/ProgramFolder.h"
+#include "core/util/ProgramFolder.h"
 
 #include <QString>
 #include <QStringList>

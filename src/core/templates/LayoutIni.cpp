@@ -1,6 +1,6 @@
 #include "LayoutIni.h"
 
-#include "util/IniFile.h"
+#include "core/util/IniFile.h"
 
 #include <QFile>
 #include <QFileInfo>

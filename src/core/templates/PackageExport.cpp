@@ -3,9 +3,9 @@
 #include "BillKinds.h"
 #include "PackageImport.h"
 #include "TemplateAdmin.h"
-#include "storage/Database.h"
-#include "util/IniFile.h"
-#include "util/ProgramFolder.h"
+#include "core/storage/Database.h"
+#include "core/util/IniFile.h"
+#include "core/util/ProgramFolder.h"
 
 #include <QFile>
 #include <QFileInfo>

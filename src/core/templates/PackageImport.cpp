@@ -2,10 +2,10 @@
 
 #include "BillKinds.h"
 #include "TemplateAdmin.h"
-#include "storage/Database.h"
-#include "util/AtomicFile.h"
-#include "util/IniFile.h"
-#include "util/ProgramFolder.h"
+#include "core/storage/Database.h"
+#include "core/util/AtomicFile.h"
+#include "core/util/IniFile.h"
+#include "core/util/ProgramFolder.h"
 
 #include <QBuffer>
 #include <QFile>

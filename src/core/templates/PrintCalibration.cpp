@@ -2,8 +2,8 @@
 
 #include "TemplateAdmin.h"
 #include "TemplateStore.h"
-#include "storage/Database.h"
-#include "util/TextUtils.h"
+#include "core/storage/Database.h"
+#include "core/util/TextUtils.h"
 
 #include <QUrl>
 #include <QUrlQuery>

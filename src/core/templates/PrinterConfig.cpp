@@ -1,6 +1,6 @@
 #include "PrinterConfig.h"
 
-#include "util/ProgramFolder.h"
+#include "core/util/ProgramFolder.h"
 
 #include <QCollator>
 

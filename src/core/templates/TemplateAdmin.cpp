@@ -1,9 +1,9 @@
 #include "TemplateAdmin.h"
 
 #include "BillKinds.h"
-#include "storage/Database.h"
-#include "util/Log.h"
-#include "util/ProgramFolder.h"
+#include "core/storage/Database.h"
+#include "core/util/Log.h"
+#include "core/util/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "TemplatePackage.h"
-#include "storage/Database.h"
+#include "core/storage/Database.h"
 
 
 #include <QFile>

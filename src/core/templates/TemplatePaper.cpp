@@ -1,7 +1,7 @@
 #include "TemplatePaper.h"
 
 #include "BillKinds.h"
-#include "util/IniFile.h"
+#include "core/util/IniFile.h"
 
 namespace kdd {
 

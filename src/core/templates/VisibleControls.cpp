@@ -3,7 +3,7 @@
 #include "BillKinds.h"
 #include "LayoutIni.h"
 #include "TemplateStore.h"
-#include "util/IniFile.h"
+#include "core/util/IniFile.h"
 
 namespace kdd {
 

@@ -1,4 +1,4 @@
-#include "util/CharacterLocale.h"
+#include "core/util/CharacterLocale.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "util/ProgramOptions.h"
+#include "core/util/ProgramOptions.h"
 
 namespace kdd {
 

@@ -1,13 +1,13 @@
-#include "addressbook/ImportMatch.h"
+#include "ui/addressbook/ImportMatch.h"
 
-#include "app/Desktop.h"
-#include "app/Messages.h"
-#include "import/ImportLog.h"
-#include "import/PartyImport.h"
-#include "storage/Settings.h"
+#include "ui/app/Desktop.h"
+#include "ui/app/Messages.h"
+#include "core/import/ImportLog.h"
+#include "core/import/PartyImport.h"
+#include "core/storage/Settings.h"
 #include "ui_ImportMatch.h"
-#include "util/Log.h"
-#include "util/TextUtils.h"
+#include "core/util/Log.h"
+#include "core/util/TextUtils.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

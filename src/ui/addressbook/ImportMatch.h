@@ -1,9 +1,9 @@
 #pragma once
 
-#include "import/ImportColumns.h"
-#include "office/SpreadsheetReader.h"
-#include "storage/Database.h"
-#include "util/ProgramFolder.h"
+#include "core/import/ImportColumns.h"
+#include "core/office/SpreadsheetReader.h"
+#include "core/storage/Database.h"
+#include "core/util/ProgramFolder.h"
 
 #include <QDialog>
 

@@ -1,9 +1,9 @@
-#include "addressbook/PersonInfo.h"
+#include "ui/addressbook/PersonInfo.h"
 
-#include "app/Messages.h"
+#include "ui/app/Messages.h"
 #include "ui_PersonInfo.h"
-#include "util/Log.h"
-#include "util/TextUtils.h"
+#include "core/util/Log.h"
+#include "core/util/TextUtils.h"
 
 #include <QCheckBox>
 #include <QComboBox>

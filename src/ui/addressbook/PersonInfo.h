@@ -1,7 +1,7 @@
 #pragma once
 
-#include "addressbook/AddressBook.h"
-#include "storage/Database.h"
+#include "core/addressbook/AddressBook.h"
+#include "core/storage/Database.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "addressbook/AddressBook.h"
-#include "storage/Database.h"
-#include "util/ProgramFolder.h"
+#include "core/addressbook/AddressBook.h"
+#include "core/storage/Database.h"
+#include "core/util/ProgramFolder.h"
 
 #include <QDialog>
 #include <QHash>

@@ -1,14 +1,14 @@
-#include "addressbook/SaveParty.h"
+#include "ui/addressbook/SaveParty.h"
 
-#include "addressbook/AddressBook.h"
-#include "addressbook/PersonInfo.h"
-#include "app/AppContext.h"
-#include "storage/Settings.h"
-#include "util/ProgramFolder.h"
-#include "app/Messages.h"
-#include "entry/WaybillControls.h"
-#include "printing/WaybillSource.h"
-#include "util/TextUtils.h"
+#include "core/addressbook/AddressBook.h"
+#include "ui/addressbook/PersonInfo.h"
+#include "ui/app/AppContext.h"
+#include "core/storage/Settings.h"
+#include "core/util/ProgramFolder.h"
+#include "ui/app/Messages.h"
+#include "core/entry/WaybillControls.h"
+#include "core/printing/WaybillSource.h"
+#include "core/util/TextUtils.h"
 
 namespace kdd::ui {
 

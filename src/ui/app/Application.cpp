@@ -1,15 +1,15 @@
 #include "Application.h"
 
 #include "Boot.h"
-#include "entry/CheckKDD.h"
+#include "ui/entry/CheckKDD.h"
 #include "MainMDI.h"
 #include "Messages.h"
-#include "printing/PrintFonts.h"
-#include "storage/DatabaseCheck.h"
-#include "util/CharacterLocale.h"
-#include "util/LogFile.h"
-#include "util/ProgramFolder.h"
-#include "util/ProgramOptions.h"
+#include "core/printing/PrintFonts.h"
+#include "core/storage/DatabaseCheck.h"
+#include "core/util/CharacterLocale.h"
+#include "core/util/LogFile.h"
+#include "core/util/ProgramFolder.h"
+#include "core/util/ProgramOptions.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "AppContext.h"
-#include "storage/Database.h"
-#include "storage/Settings.h"
-#include "util/ProgramFolder.h"
+#include "core/storage/Database.h"
+#include "core/storage/Settings.h"
+#include "core/util/ProgramFolder.h"
 
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPrinter>
 
-#include "printing/PrintEngine.h"
+#include "ui/printing/PrintEngine.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "ModifyPassword.h"
 
 #include "Messages.h"
-#include "storage/UserAccount.h"
+#include "core/storage/UserAccount.h"
 #include "ui_ModifyPassword.h"
-#include "util/ProgramFolder.h"
+#include "core/util/ProgramFolder.h"
 
 #include <QPushButton>
 

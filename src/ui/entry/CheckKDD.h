@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/EntryDocument.h"
-#include "entry/EntryLookups.h"
-#include "entry/WaybillControls.h"
-#include "entry/WaybillDraft.h"
-#include "entry/WaybillStore.h"
-#include "storage/Database.h"
+#include "ui/app/EntryDocument.h"
+#include "core/entry/EntryLookups.h"
+#include "core/entry/WaybillControls.h"
+#include "core/entry/WaybillDraft.h"
+#include "core/entry/WaybillStore.h"
+#include "core/storage/Database.h"
 
 #include <QHash>
 #include <QPointer>

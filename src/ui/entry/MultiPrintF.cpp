@@ -1,11 +1,11 @@
-#include "entry/MultiPrintF.h"
+#include "ui/entry/MultiPrintF.h"
 
-#include "app/AppContext.h"
-#include "app/Messages.h"
-#include "entry/CheckKDD.h"
-#include "printing/DraftPrintSource.h"
-#include "printing/PrintEngine.h"
-#include "printing/PrintJob.h"
+#include "ui/app/AppContext.h"
+#include "ui/app/Messages.h"
+#include "ui/entry/CheckKDD.h"
+#include "core/printing/DraftPrintSource.h"
+#include "ui/printing/PrintEngine.h"
+#include "core/printing/PrintJob.h"
 #include "ui_MultiPrintF.h"
 
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "batch/BatchPrinter.h"
-#include "storage/Database.h"
+#include "core/batch/BatchPrinter.h"
+#include "core/storage/Database.h"
 
 #include <QWidget>
 

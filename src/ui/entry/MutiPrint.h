@@ -1,9 +1,9 @@
 #pragma once
 
-#include "batch/BatchFill.h"
-#include "batch/BatchPrinter.h"
-#include "batch/ReceiverList.h"
-#include "storage/Database.h"
+#include "core/batch/BatchFill.h"
+#include "core/batch/BatchPrinter.h"
+#include "core/batch/ReceiverList.h"
+#include "core/storage/Database.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "history/HistoryFilter.h"
-#include "history/HistorySearch.h"
+#include "core/history/HistoryFilter.h"
+#include "core/history/HistorySearch.h"
 
 #include <QDialog>
 

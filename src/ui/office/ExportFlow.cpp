@@ -1,7 +1,7 @@
 #include "ExportFlow.h"
 
-#include "app/Desktop.h"
-#include "app/Messages.h"
+#include "ui/app/Desktop.h"
+#include "ui/app/Messages.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "PreviewSheet.h"
 
 #include "QPrinterDevice.h"
-#include "printing/PrintFonts.h"
+#include "core/printing/PrintFonts.h"
 
 #include <QFontMetricsF>
 #include <QHelpEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "printing/JobPreview.h"
-#include "printing/PrinterPage.h"
+#include "core/printing/JobPreview.h"
+#include "core/printing/PrinterPage.h"
 
 #include <QImage>
 #include <QPixmap>

@@ -1,6 +1,6 @@
 #include "PrintEngine.h"
 
-#include "app/Messages.h"
+#include "ui/app/Messages.h"
 
 #include <QPointer>
 #include <QWidget>

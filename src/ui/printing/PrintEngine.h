@@ -2,9 +2,9 @@
 
 #include "PrinterSetupCommand.h"
 #include "QPrinterDevice.h"
-#include "printing/ItemPrinter.h"
-#include "printing/PrintJob.h"
-#include "printing/PrintJobState.h"
+#include "core/printing/ItemPrinter.h"
+#include "core/printing/PrintJob.h"
+#include "core/printing/PrintJobState.h"
 
 #include <memory>
 

@@ -3,13 +3,13 @@
 #include "MillimetreRuler.h"
 #include "PreviewSheet.h"
 #include "PrintEngine.h"
-#include "app/AppContext.h"
-#include "app/Messages.h"
-#include "printing/DraftPrintSource.h"
-#include "templates/TemplatePaper.h"
-#include "templates/TemplateStore.h"
+#include "ui/app/AppContext.h"
+#include "ui/app/Messages.h"
+#include "core/printing/DraftPrintSource.h"
+#include "core/templates/TemplatePaper.h"
+#include "core/templates/TemplateStore.h"
 #include "ui_PrintPreview.h"
-#include "util/ProgramFolder.h"
+#include "core/util/ProgramFolder.h"
 
 #include <QGuiApplication>
 #include <QImageReader>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ShowPrintPreview.h"
-#include "printing/JobPreview.h"
-#include "storage/Database.h"
+#include "core/printing/JobPreview.h"
+#include "core/storage/Database.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #include "PrinterSetupCommand.h"
 
 #include "QPrinterDevice.h"
-#include "app/Messages.h"
+#include "ui/app/Messages.h"
 
 #include <QDialog>
 #include <QPrintDialog>

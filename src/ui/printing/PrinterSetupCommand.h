@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/PrinterSetupHost.h"
+#include "core/printing/PrinterSetupHost.h"
 
 #include <functional>
 

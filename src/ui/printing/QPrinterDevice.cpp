@@ -1,6 +1,6 @@
 #include "QPrinterDevice.h"
 
-#include "printing/PrintFonts.h"
+#include "core/printing/PrintFonts.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>

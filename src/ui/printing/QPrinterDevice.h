@@ -1,7 +1,7 @@
 #pragma once
 
-#include "printing/PrintDevice.h"
-#include "printing/PrinterPage.h"
+#include "core/printing/PrintDevice.h"
+#include "core/printing/PrinterPage.h"
 
 #include <QFont>
 #include <QPainter>

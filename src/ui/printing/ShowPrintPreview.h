@@ -1,8 +1,8 @@
 #pragma once
 
-#include "entry/WaybillDraft.h"
-#include "printing/WalkPlan.h"
-#include "templates/VisibleControls.h"
+#include "core/entry/WaybillDraft.h"
+#include "core/printing/WalkPlan.h"
+#include "core/templates/VisibleControls.h"
 
 #include <QList>
 

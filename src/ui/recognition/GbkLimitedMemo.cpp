@@ -1,6 +1,6 @@
-#include "recognition/GbkLimitedMemo.h"
+#include "ui/recognition/GbkLimitedMemo.h"
 
-#include "util/TextUtils.h"
+#include "core/util/TextUtils.h"
 
 #include <QPlainTextEdit>
 #include <QSignalBlocker>

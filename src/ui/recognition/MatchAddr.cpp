@@ -1,16 +1,16 @@
-#include "recognition/MatchAddr.h"
+#include "ui/recognition/MatchAddr.h"
 
-#include "app/AppContext.h"
-#include "storage/Settings.h"
-#include "util/ProgramFolder.h"
-#include "app/Messages.h"
-#include "entry/CheckKDD.h"
-#include "recognition/GbkLimitedMemo.h"
-#include "recognition/RemarkValues.h"
-#include "storage/Database.h"
+#include "ui/app/AppContext.h"
+#include "core/storage/Settings.h"
+#include "core/util/ProgramFolder.h"
+#include "ui/app/Messages.h"
+#include "ui/entry/CheckKDD.h"
+#include "ui/recognition/GbkLimitedMemo.h"
+#include "core/recognition/RemarkValues.h"
+#include "core/storage/Database.h"
 #include "ui_MatchAddr.h"
-#include "util/Log.h"
-#include "util/TextUtils.h"
+#include "core/util/Log.h"
+#include "core/util/TextUtils.h"
 
 #include <QAbstractButton>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "recognition/AddressRecognizer.h"
-#include "recognition/RecognitionResult.h"
+#include "core/recognition/AddressRecognizer.h"
+#include "core/recognition/RecognitionResult.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "Com.h"
 
-#include "app/Messages.h"
+#include "ui/app/Messages.h"
 #include "ui_Com.h"
-#include "util/Log.h"
-#include "util/TextUtils.h"
+#include "core/util/Log.h"
+#include "core/util/TextUtils.h"
 
 #include <QLineEdit>
 #include <QPushButton>

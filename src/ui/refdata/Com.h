@@ -1,7 +1,7 @@
 #pragma once
 
-#include "refdata/Currencies.h"
-#include "storage/Database.h"
+#include "core/refdata/Currencies.h"
+#include "core/storage/Database.h"
 
 #include <QDialog>
 

@@ -1,10 +1,10 @@
 #include "DMConfig.h"
 
-#include "app/Messages.h"
-#include "refdata/CodeLists.h"
+#include "ui/app/Messages.h"
+#include "core/refdata/CodeLists.h"
 #include "ui_DMConfig.h"
-#include "util/Log.h"
-#include "util/TextUtils.h"
+#include "core/util/Log.h"
+#include "core/util/TextUtils.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

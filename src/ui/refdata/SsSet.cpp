@@ -1,10 +1,10 @@
 #include "SsSet.h"
 
-#include "app/Messages.h"
-#include "refdata/Regions.h"
+#include "ui/app/Messages.h"
+#include "core/refdata/Regions.h"
 #include "ui_SsSet.h"
-#include "util/Log.h"
-#include "util/TextUtils.h"
+#include "core/util/Log.h"
+#include "core/util/TextUtils.h"
 
 #include <QLineEdit>
 #include <QListWidget>

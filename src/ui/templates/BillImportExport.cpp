@@ -1,12 +1,12 @@
 #include "BillImportExport.h"
 
 #include "ImageShow.h"
-#include "app/Desktop.h"
-#include "app/Messages.h"
-#include "storage/Settings.h"
-#include "templates/PackageExport.h"
-#include "templates/PackageImport.h"
-#include "templates/TemplatePackage.h"
+#include "ui/app/Desktop.h"
+#include "ui/app/Messages.h"
+#include "core/storage/Settings.h"
+#include "core/templates/PackageExport.h"
+#include "core/templates/PackageImport.h"
+#include "core/templates/TemplatePackage.h"
 #include "ui_BillImportExport.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "storage/Database.h"
-#include "util/ProgramFolder.h"
+#include "core/storage/Database.h"
+#include "core/util/ProgramFolder.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "entry/WaybillDraft.h"
-#include "storage/Database.h"
-#include "templates/ImageShow.h"
-#include "templates/DesignUndo.h"
-#include "templates/InputLayoutStore.h"
-#include "templates/PrintItemSettings.h"
+#include "core/entry/WaybillDraft.h"
+#include "core/storage/Database.h"
+#include "ui/templates/ImageShow.h"
+#include "core/templates/DesignUndo.h"
+#include "core/templates/InputLayoutStore.h"
+#include "core/templates/PrintItemSettings.h"
 
 #include <QDialog>
 #include <QHash>

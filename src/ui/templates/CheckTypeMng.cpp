@@ -1,14 +1,14 @@
 #include "CheckTypeMng.h"
 
-#include "app/AppContext.h"
-#include "storage/Settings.h"
-#include "util/ProgramFolder.h"
-#include "app/Messages.h"
-#include "templates/BillImportExport.h"
-#include "templates/BillKinds.h"
-#include "templates/TemplateAdmin.h"
+#include "ui/app/AppContext.h"
+#include "core/storage/Settings.h"
+#include "core/util/ProgramFolder.h"
+#include "ui/app/Messages.h"
+#include "ui/templates/BillImportExport.h"
+#include "core/templates/BillKinds.h"
+#include "core/templates/TemplateAdmin.h"
 #include "ui_CheckTypeMng.h"
-#include "util/Log.h"
+#include "core/util/Log.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #include "LockPrinter.h"
 
 #include "PrinterParam.h"
-#include "app/AppContext.h"
-#include "app/Messages.h"
-#include "storage/Settings.h"
-#include "util/TextUtils.h"
+#include "ui/app/AppContext.h"
+#include "ui/app/Messages.h"
+#include "core/storage/Settings.h"
+#include "core/util/TextUtils.h"
 #include "ui_LockPrinter.h"
 
 #include <QComboBox>

@@ -1,14 +1,14 @@
 #include "PrintOffset.h"
 
 #include "ImageShow.h"
-#include "app/AppContext.h"
-#include "app/Desktop.h"
-#include "app/Messages.h"
-#include "storage/Settings.h"
-#include "templates/PrintCalibration.h"
-#include "templates/TemplateStore.h"
-#include "util/ProgramFolder.h"
-#include "util/TextUtils.h"
+#include "ui/app/AppContext.h"
+#include "ui/app/Desktop.h"
+#include "ui/app/Messages.h"
+#include "core/storage/Settings.h"
+#include "core/templates/PrintCalibration.h"
+#include "core/templates/TemplateStore.h"
+#include "core/util/ProgramFolder.h"
+#include "core/util/TextUtils.h"
 #include "ui_PrintOffset.h"
 
 #include <QFocusEvent>

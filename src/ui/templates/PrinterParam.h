@@ -1,7 +1,7 @@
 #pragma once
 
-#include "storage/Database.h"
-#include "templates/PrinterConfig.h"
+#include "core/storage/Database.h"
+#include "core/templates/PrinterConfig.h"
 
 #include <QDialog>
 

@@ -1,10 +1,10 @@
 #include "TemplateSurface.h"
 
-#include "app/Messages.h"
-#include "templates/BillKinds.h"
-#include "storage/Database.h"
-#include "templates/LayoutIni.h"
-#include "util/IniFile.h"
+#include "ui/app/Messages.h"
+#include "core/templates/BillKinds.h"
+#include "core/storage/Database.h"
+#include "core/templates/LayoutIni.h"
+#include "core/util/IniFile.h"
 
 #include <QCheckBox>
 #include <QDir>

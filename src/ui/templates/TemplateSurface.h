@@ -1,7 +1,7 @@
 #pragma once
 
-#include "templates/TemplateStore.h"
-#include "util/ProgramFolder.h"
+#include "core/templates/TemplateStore.h"
+#include "core/util/ProgramFolder.h"
 
 #include <QList>
 #include <QPointer>
