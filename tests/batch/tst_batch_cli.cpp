@@ -1,6 +1,7 @@
 // kddprint-batch run for real on a scratch program folder: a batch list
 // into a PDF file (pages and texts read back with poppler), copies, a
 // spreadsheet of receivers, and the errors with their exit codes.
+#include "PdfTools.h"
 #include "TestSupport.h"
 #include "core/batch/ReceiverList.h"
 #include "core/storage/Database.h"
@@ -30,27 +31,6 @@ Run run(const QStringList &args)
     p.waitForFinished(120000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-
-QString tool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pageCount(const QString &pdf)
-{
-    const QString info = tool(QStringLiteral("pdfinfo"), {pdf});
-    return QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
-}
-
-QString pageText(const QString &pdf, int page)
-{
-    return tool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"),
-                                              QString::number(page), QStringLiteral("-l"), QString::number(page), pdf,
-                                              QStringLiteral("-")});
 }
 
 QByteArray fileHash(const QString &path)
@@ -104,10 +84,10 @@ private slots:
         const Run r = run(withFolder({"--group", "网店", "--pdf", pdf}));
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY2(r.out.contains(QStringLiteral("已打印 3 张")), qPrintable(r.out));
-        QCOMPARE(pageCount(pdf), 3);
+        QCOMPARE(test::pdfPageCount(pdf), 3);
         const char *names[] = {"东方书店", "西湖书社", "南山文具"};
         for (int page = 1; page <= 3; ++page) {
-            const QString text = pageText(pdf, page);
+            const QString text = test::pdfPageText(pdf, page);
             QVERIFY2(text.contains(QString::fromUtf8(names[page - 1])), qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("砚舟文具")), qPrintable(text));
         }
@@ -120,7 +100,7 @@ private slots:
         const QString copies = m_out.filePath("copies.pdf");
         Run r = run(withFolder({"--copies", "2", "--template", "1401", "--pdf", copies}));
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        QCOMPARE(pageCount(copies), 2);
+        QCOMPARE(test::pdfPageCount(copies), 2);
 
         const QString csv = m_out.filePath("orders.csv");
         QFile f(csv);
@@ -130,8 +110,8 @@ private slots:
         const QString sheet = m_out.filePath("sheet.pdf");
         r = run(withFolder({"--receivers", csv, "--no-money", "--pdf", sheet}));
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        QCOMPARE(pageCount(sheet), 2);
-        QVERIFY(pageText(sheet, 2).contains(QStringLiteral("李四")));
+        QCOMPARE(test::pdfPageCount(sheet), 2);
+        QVERIFY(test::pdfPageText(sheet, 2).contains(QStringLiteral("李四")));
     }
 
     // Clear error lines and exit codes; no output file is left behind.

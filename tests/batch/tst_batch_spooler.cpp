@@ -1,5 +1,6 @@
 // A batch list printed through a real CUPS queue (cups-pdf, set up by the
 // cups_queue fixture): one job, one page per receiver.
+#include "PdfTools.h"
 #include "TestSupport.h"
 #include "core/printing/PrintFonts.h"
 #include "core/batch/BatchPrinter.h"
@@ -24,35 +25,6 @@
 using namespace kdd;
 
 namespace {
-
-QString tool(const QString &program, const QStringList &args, int *exitCode = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    if (exitCode)
-        *exitCode = p.exitCode();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// cups-pdf writes <HOME>/PDF/<title>…-job_<n>.pdf a moment after the job.
-QString waitForPdf(const QString &title)
-{
-    const QDir dir(QDir::homePath() + QStringLiteral("/PDF"));
-    QDeadlineTimer deadline(60000);
-    while (!deadline.hasExpired()) {
-        const QStringList found = dir.entryList({title + QStringLiteral("*-job_*.pdf")}, QDir::Files);
-        if (!found.isEmpty()) {
-            const QString path = dir.filePath(found.first());
-            int code = 1;
-            tool(QStringLiteral("pdfinfo"), {path}, &code);
-            if (code == 0)
-                return path;
-        }
-        QThread::msleep(250);
-    }
-    return {};
-}
 
 class Queues : public PrinterSetupHost
 {
@@ -101,15 +73,15 @@ private slots:
         QVERIFY2(result.printed(), qPrintable(messages.join('\n')));
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
 
-        const QString pdf = waitForPdf(title);
+        const QString pdf = test::waitForCupsPdf(title);
         QVERIFY2(!pdf.isEmpty(), "no PDF from the queue");
-        const QString info = tool(QStringLiteral("pdfinfo"), {pdf});
+        const QString info = test::runTool(QStringLiteral("pdfinfo"), {pdf});
         QCOMPARE(QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt(), 3);
         // The queue's PostScript path keeps no text encoding, so the pages
         // are told apart by their glyphs: each holds its own receiver.
         QStringList pagesText;
         for (int p = 1; p <= 3; ++p)
-            pagesText << tool(QStringLiteral("pdftotext"),
+            pagesText << test::runTool(QStringLiteral("pdftotext"),
                               {"-f", QString::number(p), "-l", QString::number(p), pdf, "-"})
                              .trimmed();
         QVERIFY(!pagesText.at(0).isEmpty());

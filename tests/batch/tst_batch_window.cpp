@@ -1,6 +1,7 @@
 // The batch list and copies windows offscreen: loading and its order, the
 // ways receivers are added, clearing, the column rewrite, widths, and
 // batches printed from the entry window's waybill into PDF files.
+#include "PdfTools.h"
 #include "AppFixture.h"
 #include "FakeContext.h"
 #include "MessageRecorder.h"
@@ -38,29 +39,6 @@ using namespace kdd::ui;
 using test::child;
 
 namespace {
-
-QString tool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pageCount(const QString &pdf)
-{
-    return QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
-        .match(tool(QStringLiteral("pdfinfo"), {pdf}))
-        .captured(1)
-        .toInt();
-}
-
-QString pageText(const QString &pdf, int page)
-{
-    return tool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"),
-                                              QString::number(page), QStringLiteral("-l"), QString::number(page), pdf,
-                                              QStringLiteral("-")});
-}
 
 void addReceivers(const ProgramFolder &folder, const QStringList &names, const QString &group)
 {
@@ -435,10 +413,10 @@ private slots:
         child<QCheckBox>(*w, "ckPrtMoney")->setChecked(false);
         child<QPushButton>(*w, "btStartPrint")->click();
         QVERIFY2(w->lastResult().printed(), qPrintable(f.messages.texts().join('\n')));
-        QCOMPARE(pageCount(pdf), 3);
+        QCOMPARE(test::pdfPageCount(pdf), 3);
         const QStringList order = column(*w, "全称");
         for (int p = 1; p <= 3; ++p) {
-            const QString text = pageText(pdf, p);
+            const QString text = test::pdfPageText(pdf, p);
             QVERIFY2(text.contains(order.at(p - 1)), qPrintable(text));
             QVERIFY(text.contains(QStringLiteral("砚舟文具")));
             QVERIFY(!text.contains(QStringLiteral("99")) && !text.contains(QStringLiteral("22")));
@@ -454,9 +432,9 @@ private slots:
         for (QAction *a : w->popupMenu()->actions())
             if (a->objectName() == QLatin1String("n_PrintSelected"))
                 a->trigger();
-        QCOMPARE(pageCount(selected), 1);
-        QVERIFY(pageText(selected, 1).contains(order.at(1)));
-        QVERIFY(pageText(selected, 1).contains(QStringLiteral("22")));
+        QCOMPARE(test::pdfPageCount(selected), 1);
+        QVERIFY(test::pdfPageText(selected, 1).contains(order.at(1)));
+        QVERIFY(test::pdfPageText(selected, 1).contains(QStringLiteral("22")));
 
         // Closing the main window closes the kept batch window.
         f.main->close();
@@ -500,7 +478,7 @@ private slots:
 
         child<QPushButton>(*preview, "btPrint")->click();
         QVERIFY2(w->lastResult().printed(), qPrintable(f.messages.texts().join('\n')));
-        QCOMPARE(pageCount(pdf), 25);
+        QCOMPARE(test::pdfPageCount(pdf), 25);
         preview->close();
         f.main->close();
     }
@@ -543,8 +521,8 @@ private slots:
         w->setCount(3);
         child<QPushButton>(*w, "btStart")->click();
         QVERIFY(w->lastResult().printed());
-        QCOMPARE(pageCount(pdf), 3);
-        QVERIFY(pageText(pdf, 3).contains(QStringLiteral("砚舟文具")));
+        QCOMPARE(test::pdfPageCount(pdf), 3);
+        QVERIFY(test::pdfPageText(pdf, 3).contains(QStringLiteral("砚舟文具")));
     }
 };
 

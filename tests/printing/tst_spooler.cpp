@@ -1,6 +1,7 @@
 // Prints waybills through the QPrinter device to real CUPS PDF queues (set
 // up by cups-queue.sh as a ctest fixture) and measures where the ink lands.
 
+#include "PdfTools.h"
 #include "PrintFixture.h"
 #include "TestSupport.h"
 #include "core/printing/ItemPrinter.h"
@@ -99,47 +100,11 @@ struct InkBox
     }
 };
 
-QString run(const QString &program, const QStringList &args, int *exitCode = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    if (exitCode)
-        *exitCode = p.exitCode();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// cups-pdf writes <HOME>/PDF/<title>…-job_<n>.pdf a moment after the job.
-QString waitForPdf(const QString &title)
-{
-    const QDir dir(QDir::homePath() + QStringLiteral("/PDF"));
-    QDeadlineTimer deadline(60000);
-    while (!deadline.hasExpired()) {
-        const QStringList found = dir.entryList({title + QStringLiteral("*-job_*.pdf")}, QDir::Files);
-        if (!found.isEmpty()) {
-            const QString path = dir.filePath(found.first());
-            // Written in one go by ps2pdf; wait until it is complete.
-            int code = 1;
-            run(QStringLiteral("pdfinfo"), {path}, &code);
-            if (code == 0)
-                return path;
-        }
-        QThread::msleep(250);
-    }
-    return {};
-}
-
-int pageCount(const QString &pdf)
-{
-    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
-    return QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
-}
-
 // Ink of one page at 10 pixels per millimetre.
 QImage rasterise(const QString &pdf, int page, const QString &dir)
 {
     const QString base = dir + QStringLiteral("/page");
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"),
+    test::runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"),
                                      QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
                                      QString::number(page), QStringLiteral("-singlefile"), pdf, base});
     return QImage(base + QStringLiteral(".pgm"));
@@ -221,7 +186,7 @@ class TestSpooler : public QObject
         if (!messages.isEmpty())
             qWarning() << messages;
         out.calls = tee.calls;
-        out.pdf = waitForPdf(title);
+        out.pdf = test::waitForCupsPdf(title);
         return out;
     }
 
@@ -377,7 +342,7 @@ private slots:
         const QHash<QString, QString> page = {{"zdHKR", "砚舟"}, {"zdSKR", "收件"}, {"zdSKRYB", "100080"}};
         const Printed p = print(QStringLiteral("KDDTEST"), kPortrait, {page, page, page}, title("three"));
         QVERIFY2(!p.pdf.isEmpty(), "no PDF from the queue");
-        QCOMPARE(pageCount(p.pdf), 3);
+        QCOMPARE(test::pdfPageCount(p.pdf), 3);
         QFile::remove(p.pdf);
     }
 

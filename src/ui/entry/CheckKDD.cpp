@@ -1,5 +1,6 @@
 #include "CheckKDD.h"
 
+#include "BoxText.h"
 #include "PickMark.h"
 #include "ui/addressbook/PersonManage.h"
 #include "ui/addressbook/SaveParty.h"
@@ -57,43 +58,6 @@ const QString kHelpText = QStringLiteral(
     "· 从淘宝、拍拍复制收货地址，用“地址串识别”一键填入收件人。\n"
     "· “打印并保存”后自动生成一张新单，寄件人保留，直接填写下一张。\n\n"
     "（双击本说明可关闭）");
-
-QString widgetText(const QWidget *w)
-{
-    if (auto *e = qobject_cast<const QLineEdit *>(w))
-        return e->text();
-    if (auto *m = qobject_cast<const QPlainTextEdit *>(w))
-        return m->toPlainText();
-    if (auto *c = qobject_cast<const QComboBox *>(w))
-        return c->currentText();
-    if (auto *d = qobject_cast<const QDateEdit *>(w))
-        return d->date().toString(Qt::ISODate);
-    return {};
-}
-
-void setWidgetText(QWidget *w, const QString &text)
-{
-    if (auto *e = qobject_cast<QLineEdit *>(w)) {
-        if (e->text() != text)
-            e->setText(text);
-    } else if (auto *m = qobject_cast<QPlainTextEdit *>(w)) {
-        if (m->toPlainText() != text)
-            m->setPlainText(text);
-    } else if (auto *c = qobject_cast<QComboBox *>(w)) {
-        if (c->isEditable()) {
-            if (c->currentText() != text)
-                c->setEditText(text);
-        } else {
-            const int i = c->findText(text);
-            if (i >= 0)
-                c->setCurrentIndex(i);
-        }
-    } else if (auto *d = qobject_cast<QDateEdit *>(w)) {
-        const QDate date = QDate::fromString(text, Qt::ISODate);
-        if (date.isValid())
-            d->setDate(date);
-    }
-}
 
 // Replaces a list's items only when rows came back, keeping the text.
 void refill(QComboBox *box, const QStringList &items)

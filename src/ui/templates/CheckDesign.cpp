@@ -5,6 +5,7 @@
 #include "TemplateSurface.h"
 #include "ui/app/AppContext.h"
 #include "ui/app/Messages.h"
+#include "ui/entry/BoxText.h"
 #include "ui/entry/PickMark.h"
 #include "core/entry/WaybillControls.h"
 #include "core/entry/WaybillDraft.h"
@@ -78,19 +79,6 @@ QString helpText()
         QStringLiteral("由于个人水平有限，模板设计调整目前还不太直观，但后续会跟进免费升级，敬请谅解关注~"),
     };
     return groups.join(QStringLiteral("\n\n"));
-}
-
-QString widgetText(const QWidget *w)
-{
-    if (auto *e = qobject_cast<const QLineEdit *>(w))
-        return e->text();
-    if (auto *m = qobject_cast<const QPlainTextEdit *>(w))
-        return m->toPlainText();
-    if (auto *c = qobject_cast<const QComboBox *>(w))
-        return c->currentText();
-    if (auto *d = qobject_cast<const QDateEdit *>(w))
-        return d->date().toString(Qt::ISODate);
-    return {};
 }
 
 void setBackground(QWidget *w, const QColor &color)
