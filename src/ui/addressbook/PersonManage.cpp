@@ -3,6 +3,7 @@
 #include "ui/addressbook/ImportMatch.h"
 #include "ui/addressbook/PersonInfo.h"
 #include "ui/app/AppContext.h"
+#include "ui/app/ColumnWidths.h"
 #include "core/storage/Settings.h"
 #include "core/util/ProgramFolder.h"
 #include "ui/app/Messages.h"
@@ -742,23 +743,12 @@ QString Tfm_PersonManage::widthsFile() const
 
 void Tfm_PersonManage::GridColsWidthSet()
 {
-    const IniFile ini(widthsFile());
-    for (int i = 0; i < ui->DBGrid1->columnCount(); ++i) {
-        bool ok = false;
-        const int w = ini.readString(QStringLiteral("view"), QStringLiteral("row_%1.w").arg(i), QStringLiteral("40"))
-                          .toInt(&ok);
-        ui->DBGrid1->setColumnWidth(i, ok && w > 0 ? w : 40);
-    }
+    restoreColumnWidths(ui->DBGrid1, widthsFile());
 }
 
 void Tfm_PersonManage::GridColsWidthSave()
 {
-    QDir().mkpath(m_folder.configDir());
-    IniFile ini(widthsFile());
-    QList<QPair<QString, QString>> values;
-    for (int i = 0; i < ui->DBGrid1->columnCount(); ++i)
-        values.append({QStringLiteral("row_%1.w").arg(i), QString::number(ui->DBGrid1->columnWidth(i))});
-    ini.writeValues(QStringLiteral("view"), values);
+    saveColumnWidths(ui->DBGrid1, widthsFile());
 }
 
 void Tfm_PersonManage::done(int result)

@@ -3,6 +3,7 @@
 #include "ui/addressbook/ImportMatch.h"
 #include "ui/addressbook/PersonManage.h"
 #include "ui/app/AppContext.h"
+#include "ui/app/ColumnWidths.h"
 #include "ui/app/Desktop.h"
 #include "ui/app/Messages.h"
 #include "core/batch/ColumnRewrite.h"
@@ -741,26 +742,14 @@ QString TfrmMutiPrint::widthsFile() const
 
 void TfrmMutiPrint::GridColsWidthSet()
 {
-    const IniFile ini(widthsFile());
-    for (int i = 0; i < ui->DBGrid1->columnCount(); ++i) {
-        bool ok = false;
-        const int w = ini.readString(QStringLiteral("view"), QStringLiteral("row_%1.w").arg(i), QStringLiteral("40"))
-                          .toInt(&ok);
-        ui->DBGrid1->setColumnWidth(i, ok && w > 0 ? w : 40);
-    }
+    restoreColumnWidths(ui->DBGrid1, widthsFile());
 }
 
 void TfrmMutiPrint::GridColsWidthSave()
 {
     if (ui->DBGrid1->columnCount() == 0)
         return;
-    QDir().mkpath(m_main.programFolder().configDir());
-    IniFile ini(widthsFile());
-    QList<QPair<QString, QString>> values;
-    for (int i = 0; i < ui->DBGrid1->columnCount(); ++i)
-        values.append({QStringLiteral("row_%1.w").arg(i), QString::number(ui->DBGrid1->columnWidth(i))});
-    if (!ini.writeValues(QStringLiteral("view"), values))
-        qWarning("column widths not saved: %s", qUtf8Printable(ini.path()));
+    saveColumnWidths(ui->DBGrid1, widthsFile());
 }
 
 void TfrmMutiPrint::closeEvent(QCloseEvent *event)
