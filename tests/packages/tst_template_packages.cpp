@@ -474,6 +474,22 @@ private slots:
         // The same picture under the same name is simply shared.
         QCOMPARE(f.importOne(QStringLiteral("快递单(同图快递)"), maker.path()).imgFile, QStringLiteral("kdd_sto.jpg"));
     }
+
+    // A template picture named like one of the program's own pictures (the
+    // main window's background) gets a name of its own.
+    void programPicturesAreNotReplaced()
+    {
+        Fixture f;
+        const QString background = f.tmp.path("Image/main_bg.jpg");
+        const QByteArray before = fileBytes(background);
+        PackageMaker maker(f.packagePath());
+        maker.add(1500, QStringLiteral("快递单(新快递)"), QStringLiteral("MAIN_BG.jpg"), jpegPicture(Qt::blue));
+        const ImportOutcome outcome = f.importOne(QStringLiteral("快递单(新快递)"), maker.path());
+        QCOMPARE(outcome.result(), 1);
+        QCOMPARE(outcome.imgFile, QStringLiteral("MAIN_BG_1405.jpg"));
+        QCOMPARE(fileBytes(background), before);
+        QCOMPARE(fileBytes(f.tmp.path("Image/MAIN_BG_1405.jpg")), jpegPicture(Qt::blue));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTemplatePackages)

@@ -19,6 +19,16 @@ namespace {
 
 const QString kDefaultPicture = QStringLiteral("dhd_default.jpg");
 
+// The program's own pictures in Image/: a template picture never takes
+// their place, whatever the package calls it.
+bool isProgramPicture(const QString &name)
+{
+    static const QStringList names = {QStringLiteral("epr_boot.jpg"), QStringLiteral("main_bg.jpg"),
+                                      QStringLiteral("exZX.jpg"),     QStringLiteral("exHX.jpg"),
+                                      QStringLiteral("positionExp.jpg"), QStringLiteral("kddprint.png")};
+    return names.contains(name.trimmed(), Qt::CaseInsensitive);
+}
+
 QVariant orDefault(const QVariant &v, int fallback)
 {
     return v.isNull() ? QVariant(fallback) : v;
@@ -176,6 +186,8 @@ bool TemplateImporter::pictureNamedByOthers(const QString &name, int number)
 QString TemplateImporter::pictureName(const QString &imgFile, const QByteArray &bytes, int number)
 {
     const auto fits = [&](const QString &name) {
+        if (isProgramPicture(name))
+            return false;
         const QString path = m_folder.imageFile(name);
         return !QFileInfo::exists(path) || fileBytes(path) == bytes || !pictureNamedByOthers(name, number);
     };

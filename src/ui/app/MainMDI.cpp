@@ -793,6 +793,10 @@ void Tfm_Main::buildMenus()
     addCommand(system, QStringLiteral("nShowHiden"), QStringLiteral("快递单模板管理（默认、显示、隐藏）"), [this] {
         TfrmCheckTypeMng window(*this, this);
         window.exec();
+        // Shown, hidden, imported or deleted templates: the entry window's
+        // chooser lists what the window left.
+        if (EntryDocument *doc = entryDocument())
+            doc->reloadTemplateList();
     });
     system->addSeparator();
     addCommand(system, QStringLiteral("N23"), QStringLiteral("更改系统登录密码"), [this] {
