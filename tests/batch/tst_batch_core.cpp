@@ -192,7 +192,7 @@ private slots:
         Database db(m_tmp.folder(), "names");
         fill(db);
         db.execCommand(QStringLiteral("insert into ReceiverList (全称,批打分组) values ('己',' 网店')"));
-        QCOMPARE(ReceiverList(db).listNames(), (QStringList{"", "网店", "批发"}));
+        QCOMPARE(ReceiverList(db).listNames(), (QStringList{"", "批发", "网店"}));
     }
 
     // Adding many receivers is one transaction: a refused row leaves none
@@ -311,7 +311,7 @@ private slots:
     }
 
     // The receiver row over the entry window's waybill: receiver boxes and
-    // goods always, the five optional values as ticked; a hidden mobile
+    // goods when the row has any, the five optional values as ticked; a hidden mobile
     // box moves the mobile into an empty telephone; "目的站关联城市" lets
     // the city decide the station.
     void receiverIntoWaybill_data()
@@ -364,6 +364,13 @@ private slots:
         QCOMPARE(draft.text("zdBz"), optionsOn ? QStringLiteral("易碎") : QString());
         QCOMPARE(draft.text("edtAmount"), optionsOn ? QStringLiteral("3") : QString());
         QCOMPARE(draft.text("edtWeight"), optionsOn ? QStringLiteral("1.5") : QString());
+
+        // A row without goods keeps the goods typed for the batch.
+        WaybillDraft typed;
+        typed.setText("zdWPNR", "文具");
+        r.goods = " ";
+        BatchFill::fillReceiver(typed, r, o, visible);
+        QCOMPARE(typed.text("zdWPNR"), QStringLiteral("文具"));
     }
 
     // Three receivers are one document of three pages, each with its own

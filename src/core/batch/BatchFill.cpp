@@ -24,7 +24,11 @@ void fillReceiver(WaybillDraft &draft, const Receiver &r, const BatchPrintOption
                   const VisibleControls &visible)
 {
     const WaybillSide &side = receiverSide();
-    draft.setText(kGoods, r.goods);
+    // A row without goods keeps what the seller typed for the whole batch
+    // (a list from the address book has none): printing blank goods on
+    // every page would throw that away.
+    if (!trimBlanks(r.goods).isEmpty())
+        draft.setText(kGoods, r.goods);
     draft.setText(side.company, r.name);
     draft.setText(side.contact, r.contact);
     draft.setText(side.telephone, r.phone);

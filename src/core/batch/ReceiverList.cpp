@@ -143,7 +143,7 @@ QList<Receiver> ReceiverList::receivers(const QString &group)
 QStringList ReceiverList::listNames()
 {
     const QStringList raw =
-        m_db.openQuery(QStringLiteral("SELECT distinct 批打分组 FROM ReceiverList order by 批打分组")).columnTexts();
+        m_db.openQuery(QStringLiteral("SELECT distinct 批打分组 FROM ReceiverList order by trim(批打分组) collate GBK")).columnTexts();
     QStringList names;
     for (const QString &name : raw) {
         const QString trimmed = trimBlanks(name);
