@@ -11,6 +11,7 @@
 #include "ui/app/MainMDI.h"
 #include "core/storage/Database.h"
 #include "core/storage/Settings.h"
+#include "ui/templates/CheckDesign.h"
 #include "ui/templates/ImageShow.h"
 #include "ui/templates/LockPrinter.h"
 #include "ui/templates/PrintOffset.h"
@@ -321,6 +322,20 @@ private slots:
         QCOMPARE(main.templateId, 1403);
         QCOMPARE(main.commands, QStringList{"nDesign"});
         QVERIFY(!w.isVisible());
+
+        // Opened from design mode: the button goes back there instead of
+        // opening a second design window.
+        test::MessageRecorder messages;
+        TfmCheckDesign design(main);
+        design.FormCreate();
+        design.show();
+        main.commands.clear();
+        TfrmPrintOffset fromDesign(main, 1401, &design);
+        fromDesign.show();
+        click(fromDesign, "btPrintItemSet");
+        QVERIFY(main.commands.isEmpty());
+        QVERIFY(!fromDesign.isVisible());
+        QVERIFY(design.isVisible());
     }
 
     // The feed-direction labels show their picture at 400 × 400; a picture
@@ -356,23 +371,29 @@ private slots:
     }
 
     // The main window hands over the entry window's template; afterwards
-    // the entry window is closed and the user told to fill it in again.
-    void offsetCommandClosesTheEntryWindow()
+    // the entry window lays its template out anew and keeps what was typed.
+    void offsetCommandKeepsTheEntryWindow()
     {
         test::AppFixture app(false, true);
         QVERIFY(app.main->entryWindow());
+        app.entry()->setControlText("zdSKR", QStringLiteral("东方书店"));
+        const int width = app.entry()->width();
         const int shown = app.main->currentTemplateId();
         QVERIFY(shown > 0);
         app.messages.clear();
         int handed = 0;
         onModal<TfrmPrintOffset>([&](TfrmPrintOffset &w) {
             handed = w.checkTypeId();
+            Database db(app.main->programFolder(), "wider");
+            db.execCommand("update CKTypeTable set TWidth=TWidth+40 where CheckTypeID=?", {handed});
             w.Button1Click();
         });
         app.main->action("JZDconfig")->trigger();
         QCOMPARE(handed, shown);
-        QCOMPARE(app.messages.texts(), QStringList{"设置更改完成后，请重新填开快递单~"});
-        QTRY_VERIFY(!app.main->entryWindow());
+        QCOMPARE(app.entry()->width(), width + 40);
+        QVERIFY(app.messages.messages.isEmpty());
+        QVERIFY(app.main->entryWindow());
+        QCOMPARE(app.entry()->controlText("zdSKR"), QStringLiteral("东方书店"));
 
         // The tool button does the same; without an entry window nothing
         // more is said.

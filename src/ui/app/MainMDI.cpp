@@ -752,12 +752,12 @@ void Tfm_Main::buildMenus()
             TfrmPrintOffset window(*this, currentTemplateId(), this);
             window.exec();
         }
-        // The entry window reads the screen size only when it loads a
-        // template: it is filled in anew.
-        if (entryWindow()) {
-            closeAllDocuments();
-            Messages::inform(QStringLiteral("设置更改完成后，请重新填开快递单~"), QStringLiteral("提示"), this);
-        }
+        // The entry window reads the screen size only when it lays out a
+        // template: it lays it out anew and keeps what was typed (closing
+        // it would throw an unsaved waybill away, and with it an open
+        // print preview and design mode's entry window).
+        if (EntryDocument *doc = entryDocument())
+            doc->relayoutControls();
     });
     addCommand(printSetup, QStringLiteral("mLockPrinter"), QStringLiteral("锁定/匹配票据打印机"), [this] {
         TfmLockPrinter window(*this, this);

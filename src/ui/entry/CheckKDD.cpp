@@ -586,10 +586,14 @@ void TfmCheckKDD::initFormType()
 
 void TfmCheckKDD::relayoutControls()
 {
+    // Laying the template out anew may make its tick boxes anew and reads
+    // the remembered options: what the seller typed and ticked is put back.
+    syncDraft();
     const int id = currentTemplate();
     m_surface->forgetLaidOutTemplate();
     m_surface->setCurrentTemplate(id);
     initFormType();
+    showDraft();
 }
 
 void TfmCheckKDD::reloadTemplateList()

@@ -1,5 +1,6 @@
 #include "PrintOffset.h"
 
+#include "CheckDesign.h"
 #include "ImageShow.h"
 #include "ui/app/AppContext.h"
 #include "ui/app/Desktop.h"
@@ -11,6 +12,7 @@
 #include "core/util/TextUtils.h"
 #include "ui_PrintOffset.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
@@ -249,11 +251,22 @@ void TfrmPrintOffset::lbTHeightDblClick()
     ui->edtTHeight->setEnabled(!ui->edtTHeight->isEnabled());
 }
 
+bool TfrmPrintOffset::designModeOpen()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<TfmCheckDesign *>(w) && w->isVisible())
+            return true;
+    return false;
+}
+
 void TfrmPrintOffset::btPrintItemSetClick()
 {
     if (m_checkTypeId > 0)
         m_main.setCurrentTemplateId(m_checkTypeId);
-    m_main.runCommand(QStringLiteral("nDesign"));
+    // Opened from design mode's "整体偏移": closing returns there. A second
+    // design window over the first would keep an undo record of its own.
+    if (!designModeOpen())
+        m_main.runCommand(QStringLiteral("nDesign"));
     close();
 }
 

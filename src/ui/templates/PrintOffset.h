@@ -60,6 +60,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Whether a design window is open (this window was opened from it).
+    static bool designModeOpen();
     void fillTemplateList();
     void stepMove(QSpinBox *box, int delta);
     void showFeedPicture(const QString &fileName);
