@@ -180,8 +180,9 @@ private slots:
         Database db(m_tmp.folder(), "sort");
         fill(db);
         ReceiverSort sort{QStringLiteral("全称"), {}};
+        // Names in pinyin order: bing, ding, jia, wu, yi.
         QCOMPARE(ReceiverList(db).load(ReceiverList::AllLists, sort).columnTexts(1),
-                 (QStringList{"丁", "丙", "乙", "戊", "甲"}));
+                 (QStringList{"丙", "丁", "甲", "戊", "乙"}));
         sort = ReceiverSort{QStringLiteral("ID; delete from ReceiverList"), {}};
         QCOMPARE(ReceiverList(db).load(ReceiverList::AllLists, sort).recordCount(), 5);
         QCOMPARE(db.scalar("select count(*) from ReceiverList").toInt(), 5);

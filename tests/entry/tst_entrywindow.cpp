@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -234,6 +235,26 @@ private slots:
         f.child<QComboBox>("zdZYYYQC")->setCurrentText(QStringLiteral("顺丰速运"));
         QVERIFY(sign->isChecked());
         QCOMPARE(style->currentText(), QStringLiteral("000.0     限百位到角"));
+    }
+
+    // A layout file full of garbage: the seller is told which file, instead
+    // of a form without input boxes and no word.
+    void damagedLayoutFileIsReported()
+    {
+        Fixture f;
+        const QString path = f.tmp.folder().configFile("kdd1402.ini");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("\x00\x01\x02PK\x03\x04garbage", 16));
+        file.close();
+        f.messages.clear();
+        f.child<QComboBox>("zdZYYYQC")->setCurrentText(QStringLiteral("申通快递"));
+        QCOMPARE(f.messages.texts().size(), 1);
+        QVERIFY(f.messages.last().startsWith(QStringLiteral("快递单模板的界面布局文件已损坏：")));
+        QVERIFY(f.messages.last().contains(path));
+        f.messages.clear();
+        f.child<QComboBox>("zdZYYYQC")->setCurrentText(QStringLiteral("顺丰速运"));
+        QVERIFY(f.messages.messages.isEmpty());
     }
 
     void amountInCapitalsFollowsTheStyle()

@@ -120,7 +120,9 @@ RowSet ReceiverList::load(const QString &group, ReceiverSort &sort)
     QString sql = QStringLiteral("select * from ReceiverList");
     if (!condition.isEmpty())
         sql += QStringLiteral(" where ") + condition;
-    sql += QStringLiteral(" order by ") + quoted(column) + QLatin1Char(' ') + direction;
+    // Text columns in the code page's pinyin order, as the other lists.
+    const QString term = m_db.sortTerm(Table, column);
+    sql += QStringLiteral(" order by ") + (term.isEmpty() ? quoted(column) : term) + QLatin1Char(' ') + direction;
     return m_db.openQuery(sql, params);
 }
 

@@ -263,36 +263,35 @@ bool IniFile::change(const std::function<void()> &edit)
 
 bool IniFile::replaceSections(const QList<SectionValues> &sections)
 {
-    QStringList lines = m_lines;
-    const QStringList before = m_lines;
-    for (const SectionValues &section : sections) {
-        QStringList body;
-        for (const auto &kv : section.second)
-            body << kv.first + QLatin1Char('=') + kv.second;
-        m_lines = lines;
-        const int header = findSection(section.first);
-        if (header >= 0) {
-            const int end = sectionEnd(header);
-            // Blank lines closing the section stay as separators.
-            int keepFrom = end;
-            while (keepFrom > header + 1 && lines.at(keepFrom - 1).trimmed().isEmpty())
-                --keepFrom;
-            const QStringList tail = lines.mid(keepFrom, end - keepFrom);
-            QStringList replacement;
-            if (!body.isEmpty())
-                replacement << lines.at(header) << body << tail;
-            lines = lines.mid(0, header) + replacement + lines.mid(end);
-        } else if (!body.isEmpty()) {
-            if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
-                lines << QString();
-            lines << QLatin1Char('[') + section.first + QLatin1Char(']') << body;
+    // Under the same lock and over what is on disk now, as every other
+    // write: another writer's sections stay.
+    return change([&] {
+        QStringList lines = m_lines;
+        for (const SectionValues &section : sections) {
+            QStringList body;
+            for (const auto &kv : section.second)
+                body << kv.first + QLatin1Char('=') + kv.second;
+            m_lines = lines;
+            const int header = findSection(section.first);
+            if (header >= 0) {
+                const int end = sectionEnd(header);
+                // Blank lines closing the section stay as separators.
+                int keepFrom = end;
+                while (keepFrom > header + 1 && lines.at(keepFrom - 1).trimmed().isEmpty())
+                    --keepFrom;
+                const QStringList tail = lines.mid(keepFrom, end - keepFrom);
+                QStringList replacement;
+                if (!body.isEmpty())
+                    replacement << lines.at(header) << body << tail;
+                lines = lines.mid(0, header) + replacement + lines.mid(end);
+            } else if (!body.isEmpty()) {
+                if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+                    lines << QString();
+                lines << QLatin1Char('[') + section.first + QLatin1Char(']') << body;
+            }
         }
-    }
-    m_lines = before;
-    if (!save(lines))
-        return false;
-    m_lines = lines;
-    return true;
+        m_lines = lines;
+    });
 }
 
 QString IniFile::text() const

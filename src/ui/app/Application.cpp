@@ -10,6 +10,7 @@
 #include "core/util/LogFile.h"
 #include "core/util/ProgramFolder.h"
 #include "core/util/ProgramOptions.h"
+#include "core/util/Log.h"
 
 #include <QApplication>
 #include <QFont>
@@ -26,7 +27,7 @@ bool installQtTranslations()
     auto *translator = new QTranslator(QCoreApplication::instance());
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!translator->load(QStringLiteral("qtbase_zh_CN"), folder)) {
-        qWarning("Qt's Chinese translations (qtbase_zh_CN.qm) are not in %s: Qt's own dialogs stay in English",
+        qCWarning(lcUi, "Qt's Chinese translations (qtbase_zh_CN.qm) are not in %s: Qt's own dialogs stay in English",
                  qPrintable(folder));
         delete translator;
         return false;

@@ -25,6 +25,7 @@
 #include "ui_EntryOptionsBar.h"
 #include "core/util/IniFile.h"
 #include "core/util/TextUtils.h"
+#include "core/util/Log.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -488,7 +489,7 @@ void TfmCheckKDD::fillLists()
         refill(findChild<QComboBox *>(QStringLiteral("cb_hKR")), names.senders);
         refill(findChild<QComboBox *>(QStringLiteral("cb_SKR")), names.receivers);
     } catch (const DbError &e) {
-        qWarning("entry window list not filled: %s", qUtf8Printable(e.message()));
+        qCWarning(lcUi, "entry window list not filled: %s", qUtf8Printable(e.message()));
     }
     try {
         refill(findChild<QComboBox *>(QStringLiteral("cbCountry")), m_lookups.codeList(QStringLiteral("国家"), currentTemplate()));
@@ -502,7 +503,7 @@ void TfmCheckKDD::fillLists()
         if (!signatures.isEmpty())
             sign->setEditText(signatures.last());
     } catch (const DbError &e) {
-        qWarning("entry window list not filled: %s", qUtf8Printable(e.message()));
+        qCWarning(lcUi, "entry window list not filled: %s", qUtf8Printable(e.message()));
     }
 }
 
@@ -561,7 +562,7 @@ void TfmCheckKDD::zdZYYYQCChange()
         refill(qobject_cast<QComboBox *>(control(QStringLiteral("cbDestSite"))),
                m_lookups.codeList(QStringLiteral("目的站"), currentTemplate()));
     } catch (const DbError &e) {
-        qWarning("entry window list not filled: %s", qUtf8Printable(e.message()));
+        qCWarning(lcUi, "entry window list not filled: %s", qUtf8Printable(e.message()));
     }
     setCaption(QStringLiteral("快递单（") + m_chooser->currentText() + QStringLiteral("）-ID=")
                + QString::number(m_draft.recordId));
@@ -654,7 +655,7 @@ void TfmCheckKDD::loadCheckBaseList()
                 box->setCurrentIndex(0);
         }
     } catch (const DbError &e) {
-        qWarning("entry window list not filled: %s", qUtf8Printable(e.message()));
+        qCWarning(lcUi, "entry window list not filled: %s", qUtf8Printable(e.message()));
     }
 }
 
@@ -664,7 +665,7 @@ void TfmCheckKDD::layoutWindow()
     try {
         row = TemplateStore(m_db).templateRow(currentTemplate());
     } catch (const DbError &e) {
-        qWarning("entry window list not filled: %s", qUtf8Printable(e.message()));
+        qCWarning(lcUi, "entry window list not filled: %s", qUtf8Printable(e.message()));
     }
     const int w = row ? row->tWidth : 780;
     const int h = row ? row->tHeight : 420;
@@ -918,7 +919,7 @@ void TfmCheckKDD::zdHKRChange()
         if (const auto party = m_lookups.senderByName(name))
             fillSender(*party);
     } catch (const DbError &e) {
-        qWarning("sender fill skipped: %s", qUtf8Printable(e.message()));
+        qCWarning(lcUi, "sender fill skipped: %s", qUtf8Printable(e.message()));
     }
 }
 
@@ -933,7 +934,7 @@ void TfmCheckKDD::zdSKRChange()
         if (const auto party = m_lookups.receiverByName(name))
             fillReceiver(*party);
     } catch (const DbError &e) {
-        qWarning("receiver fill skipped: %s", qUtf8Printable(e.message()));
+        qCWarning(lcUi, "receiver fill skipped: %s", qUtf8Printable(e.message()));
     }
 }
 
@@ -952,7 +953,7 @@ void TfmCheckKDD::provinceChange(QLineEdit *province)
         cities->addItems(list);
         cities->setEditText(text);
     } catch (const DbError &e) {
-        qWarning("city list not refreshed: %s", qUtf8Printable(e.message()));
+        qCWarning(lcUi, "city list not refreshed: %s", qUtf8Printable(e.message()));
     }
 }
 
@@ -1055,7 +1056,7 @@ void TfmCheckKDD::save()
             m_draft.recordId = store.insert(texts);
         }
     } catch (const DbError &e) {
-        qWarning("waybill not saved: %s", qUtf8Printable(e.message()));
+        qCWarning(lcUi, "waybill not saved: %s", qUtf8Printable(e.message()));
         if (!update)
             m_draft.recordId = -1;
         Messages::inform(QStringLiteral("有可能是某项数据太长或含有非法字符!"), QStringLiteral("提示"), this);
@@ -1124,7 +1125,7 @@ bool TfmCheckKDD::openSavedWaybill(int recordId)
     try {
         row = WaybillStore(m_db).load(recordId);
     } catch (const DbError &e) {
-        qWarning("saved waybill %d not read: %s", recordId, qUtf8Printable(e.message()));
+        qCWarning(lcUi, "saved waybill %d not read: %s", recordId, qUtf8Printable(e.message()));
         return false;
     }
     if (row.isEmpty())

@@ -21,6 +21,7 @@
 #include "core/util/IniFile.h"
 #include "core/util/ProgramFolder.h"
 #include "core/util/TextUtils.h"
+#include "core/util/Log.h"
 
 #include <QCloseEvent>
 #include <algorithm>
@@ -174,7 +175,7 @@ void TfrmMutiPrint::ALoadGridData(const QString &group)
         showRows(ReceiverList(m_db).load(trimBlanks(group), m_sort));
     } catch (const DbError &e) {
         m_db.close();
-        qWarning("batch list not loaded: %s", qUtf8Printable(e.message()));
+        qCWarning(lcUi, "batch list not loaded: %s", qUtf8Printable(e.message()));
         showRows(RowSet());
         ui->lbPrintResult->setText(QStringLiteral("收件人列表读取失败：") + e.message());
     }
@@ -332,7 +333,7 @@ void TfrmMutiPrint::flushPendingReceivers()
         ReceiverList(m_db).add(receivers);
     } catch (const DbError &e) {
         m_db.close();
-        qWarning("receivers not added: %s", qUtf8Printable(e.message()));
+        qCWarning(lcUi, "receivers not added: %s", qUtf8Printable(e.message()));
         Messages::error(QStringLiteral("添加失败！"), kCaption, this);
     }
     AReloadListNames();
@@ -576,7 +577,7 @@ void TfrmMutiPrint::btClearClick()
         ReceiverList(m_db).clear(groupText());
     } catch (const DbError &e) {
         m_db.close();
-        qWarning("batch list not cleared: %s", qUtf8Printable(e.message()));
+        qCWarning(lcUi, "batch list not cleared: %s", qUtf8Printable(e.message()));
         Messages::error(QStringLiteral("清空失败！"), QStringLiteral("确认"), this);
     }
     AReloadListNames();

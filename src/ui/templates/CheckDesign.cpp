@@ -18,6 +18,7 @@
 #include "core/templates/TemplateStore.h"
 #include "ui_CheckDesign.h"
 #include "core/util/TextUtils.h"
+#include "core/util/Log.h"
 
 #include <QAction>
 #include <QApplication>
@@ -481,7 +482,7 @@ void TfmCheckDesign::loadTemplate(int id)
     try {
         m_undo.remember(id);
     } catch (const DbError &e) {
-        qWarning("design mode cannot undo template %d: %s", id, qUtf8Printable(e.message()));
+        qCWarning(lcUi, "design mode cannot undo template %d: %s", id, qUtf8Printable(e.message()));
     }
     m_status->setText(QStringLiteral("没有选中调整项目！"));
 }
@@ -492,7 +493,7 @@ void TfmCheckDesign::layoutWindow()
     try {
         row = TemplateStore(m_db).templateRow(currentTemplate());
     } catch (const DbError &e) {
-        qWarning("design mode template row not read: %s", qUtf8Printable(e.message()));
+        qCWarning(lcUi, "design mode template row not read: %s", qUtf8Printable(e.message()));
     }
     const int pictureWidth = row ? row->tWidth : 780;
     const int pictureHeight = row ? row->tHeight : 420;
@@ -667,7 +668,7 @@ void TfmCheckDesign::listCtlLabelClick(QObject *sender)
     try {
         row = PrintItemSettings(m_db).load(currentTemplate(), name);
     } catch (const DbError &e) {
-        qWarning("print item %s not read: %s", qUtf8Printable(name), qUtf8Printable(e.message()));
+        qCWarning(lcUi, "print item %s not read: %s", qUtf8Printable(name), qUtf8Printable(e.message()));
         m_db.close();
     }
     if (!row) {
@@ -779,7 +780,7 @@ void TfmCheckDesign::btSaveCheckClick()
         result = PrintItemSettings(m_db).store(currentTemplate(), name, m_currentLabel,
                                                PrintItemSettings::fromPanel(panelValues()));
     } catch (const DbError &e) {
-        qWarning("print settings of %s not stored: %s", qUtf8Printable(name), qUtf8Printable(e.message()));
+        qCWarning(lcUi, "print settings of %s not stored: %s", qUtf8Printable(name), qUtf8Printable(e.message()));
         m_db.close();
         Messages::inform(QStringLiteral("保存设置失败！"), kCaption, this);
         return;
@@ -913,7 +914,7 @@ void TfmCheckDesign::showMeasurementDiagram()
     QImageReader reader(file);
     const QImage picture = reader.read();
     if (picture.isNull())
-        qWarning("measurement diagram not shown: %s (%s)", qUtf8Printable(file), qUtf8Printable(reader.errorString()));
+        qCWarning(lcUi, "measurement diagram not shown: %s (%s)", qUtf8Printable(file), qUtf8Printable(reader.errorString()));
     m_imageShow->showPicture(picture, QSize(600, 360));
 }
 
@@ -1160,7 +1161,7 @@ void TfmCheckDesign::btRunSQLClick()
         const int changed = runMaintenanceCommand(m_db, command);
         m_status->setText(QStringLiteral("命令已执行，%1 行受影响。").arg(changed));
     } catch (const DbError &e) {
-        qWarning("maintenance command failed: %s", qUtf8Printable(e.message()));
+        qCWarning(lcUi, "maintenance command failed: %s", qUtf8Printable(e.message()));
         Messages::inform(QStringLiteral("命令不正确！\n") + e.message(), kCaption, this);
     }
     m_db.close();
@@ -1179,7 +1180,7 @@ bool TfmCheckDesign::restoreChanges()
     try {
         filesWritten = m_undo.restore();
     } catch (const DbError &e) {
-        qWarning("design changes not undone: %s", qUtf8Printable(e.message()));
+        qCWarning(lcUi, "design changes not undone: %s", qUtf8Printable(e.message()));
         m_db.close();
         Messages::error(QStringLiteral("撤销失败，打印项目没有恢复：") + e.message(), QStringLiteral("错误"), this);
         return false;
@@ -1197,7 +1198,7 @@ void TfmCheckDesign::btUndoClick()
     try {
         changed = m_undo.changedTemplates();
     } catch (const DbError &e) {
-        qWarning("design changes not read: %s", qUtf8Printable(e.message()));
+        qCWarning(lcUi, "design changes not read: %s", qUtf8Printable(e.message()));
         m_db.close();
     }
     if (changed.isEmpty()) {
@@ -1240,7 +1241,7 @@ void TfmCheckDesign::done(int result)
     try {
         changed = m_undo.hasChanges();
     } catch (const DbError &e) {
-        qWarning("design changes not read: %s", qUtf8Printable(e.message()));
+        qCWarning(lcUi, "design changes not read: %s", qUtf8Printable(e.message()));
         m_db.close();
     }
     if (changed

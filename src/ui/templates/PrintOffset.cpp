@@ -10,6 +10,7 @@
 #include "core/templates/TemplateStore.h"
 #include "core/util/ProgramFolder.h"
 #include "core/util/TextUtils.h"
+#include "core/util/Log.h"
 #include "ui_PrintOffset.h"
 
 #include <QApplication>
@@ -117,7 +118,7 @@ void TfrmPrintOffset::fillTemplateList()
     try {
         templates = PrintCalibration(m_db).offsetTemplates();
     } catch (const DbError &e) {
-        qWarning("offset window list not filled: %s", qUtf8Printable(e.message()));
+        qCWarning(lcUi, "offset window list not filled: %s", qUtf8Printable(e.message()));
         m_db.close();
     }
     for (const OffsetTemplate &t : templates) {
@@ -165,7 +166,7 @@ void TfrmPrintOffset::loadParam()
     try {
         row = PrintCalibration(m_db).templateRow(id);
     } catch (const DbError &e) {
-        qWarning("offset window: template %d not loaded: %s", id, qUtf8Printable(e.message()));
+        qCWarning(lcUi, "offset window: template %d not loaded: %s", id, qUtf8Printable(e.message()));
         m_db.close();
         return;
     }
@@ -205,7 +206,7 @@ void TfrmPrintOffset::btSaveMoveClick(StoreCall call)
     } catch (const DbError &e) {
         // Not stored: the user must know, or the next print lands elsewhere
         // than the window shows.
-        qWarning("offsets of template %d not stored: %s", m_checkTypeId, qUtf8Printable(e.message()));
+        qCWarning(lcUi, "offsets of template %d not stored: %s", m_checkTypeId, qUtf8Printable(e.message()));
         m_db.close();
         Messages::error(kStoreFailed, kCaption, this);
         return;

@@ -7,6 +7,7 @@
 #include "core/templates/PrintCalibration.h"
 #include "core/util/ProgramFolder.h"
 #include "core/util/TextUtils.h"
+#include "core/util/Log.h"
 #include "ui_PrinterParam.h"
 
 #include <QComboBox>
@@ -141,7 +142,7 @@ void TfrmPrinterParam::BitBtn1Click()
     try {
         applied = PrintCalibration(m_db).applyToAllTemplates(x, y, direction.hvPrint) >= 1;
     } catch (const DbError &e) {
-        qWarning("printer offsets not applied to the templates: %s", qUtf8Printable(e.message()));
+        qCWarning(lcUi, "printer offsets not applied to the templates: %s", qUtf8Printable(e.message()));
         m_db.close();
     }
     if (applied)
@@ -176,7 +177,7 @@ void TfrmPrinterParam::BitBtn1Click()
     adapted.direction = directionText;
     adapted.board = board;
     if (!m_config.writeAdaptedPrinter(adapted)) {
-        qWarning("printer configuration not written: %s", qUtf8Printable(m_config.path()));
+        qCWarning(lcUi, "printer configuration not written: %s", qUtf8Printable(m_config.path()));
         Messages::error(QStringLiteral("打印机配置文件保存失败：") + m_config.path(), QStringLiteral("错误"), this);
         return;
     }

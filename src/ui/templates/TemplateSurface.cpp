@@ -4,6 +4,7 @@
 #include "core/templates/BillKinds.h"
 #include "core/storage/Database.h"
 #include "core/templates/LayoutIni.h"
+#include "core/util/Log.h"
 #include "core/util/IniFile.h"
 
 #include <QCheckBox>
@@ -130,6 +131,13 @@ void TemplateSurface::loadCheckBox()
 void TemplateSurface::setControlsPosition()
 {
     QDir().mkpath(m_folder.configDir());
+    // A layout file that cannot be read or holds garbage would show the
+    // form without a single input box: the seller is told which file.
+    const LayoutFileCheck check = checkLayoutFile(layoutIniPath(m_folder, m_current));
+    if (const QString problem = check.message(); !problem.isEmpty()) {
+        qCWarning(lcUi).noquote() << "layout file not usable:" << check.path;
+        Messages::warn(problem, QStringLiteral("提示"), m_window);
+    }
     const IniFile layout(layoutIniPath(m_folder, m_current));
     if (m_layoutNames.isEmpty())
         m_layoutNames = TemplateStore(m_db).nameDictControlNames();
