@@ -173,6 +173,11 @@ private slots:
         QVERIFY(layout.saveInput("zdHKR", {1, 2, 3, 4, true}));
         QCOMPARE(b.view("configItems"), QStringLiteral("ZDHKR,"));
         QCOMPARE(layout.configItems(), QStringList{"ZDHKR"});
+
+        // A list without its closing comma keeps its last name whole.
+        QVERIFY(IniFile::writeText(b.layoutPath(), "[view]\nconfigItems=zdHKR,zdSKR\n"));
+        QVERIFY(layout.saveInput("zdWPNR", {1, 2, 3, 4, true}));
+        QCOMPARE(layout.configItems(), (QStringList{"zdHKR", "zdSKR", "zdWPNR"}));
     }
 
     // Move-all moves what "configItems" lists, each name once, and nothing

@@ -41,8 +41,12 @@ bool InputLayoutStore::saveInput(const QString &name, const InputBoxPlace &place
     IniFile ini(m_path);
     QList<QPair<QString, QString>> values;
     const QString listed = ini.readString(kView, kConfigItems);
-    if (!listedNames(listed).contains(name, Qt::CaseInsensitive))
-        values.append({kConfigItems, listed + name + QLatin1Char(',')});
+    // A list written by hand may lack its closing comma: the new name must
+    // not run into the last one.
+    if (!listedNames(listed).contains(name, Qt::CaseInsensitive)) {
+        const bool closed = listed.trimmed().isEmpty() || listed.trimmed().endsWith(QLatin1Char(','));
+        values.append({kConfigItems, (closed ? listed : listed.trimmed() + QLatin1Char(',')) + name + QLatin1Char(',')});
+    }
     values.append({name + QStringLiteral(".x"), QString::number(place.x)});
     values.append({name + QStringLiteral(".y"), QString::number(place.y)});
     values.append({name + QStringLiteral(".w"), QString::number(place.width)});
