@@ -205,10 +205,12 @@ bool TfmSearch_KDD::runListing(const HistoryConditions &conditions, const QStrin
         showCount();
         ui->lbSum->setText(QStringLiteral("金额汇总:￥") + HistorySearch::feeTotalText(summary.feeTotal));
         ui->lbSum->show();
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
         Messages::error(QStringLiteral("数据库操作错误！"), errorCaption, this);
+        // The count comes first: when it fails there is no listing
+        // statement yet, and the error names the statement that failed.
         if (showStatement)
-            Messages::error(statement.sql, QStringLiteral("错误"), this);
+            Messages::error(statement.sql.isEmpty() ? e.message() : statement.sql, QStringLiteral("错误"), this);
         applyColumnWidths();
         return false;
     }
