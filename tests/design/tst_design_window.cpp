@@ -683,8 +683,11 @@ private slots:
         d.click("btShowID");
         QCOMPARE(d.messages.last(), QStringLiteral("1401"));
 
+        // Without an entry window the offset window gets the designed template.
+        d.ctx.templateId = -1;
         d.click("btPrintMove");
         QCOMPARE(d.ctx.commands, QStringList{"JZDconfig"});
+        QCOMPARE(d.ctx.templateId, d.w->currentTemplate());
     }
 
     // Switching template inside design mode: nothing current, the new

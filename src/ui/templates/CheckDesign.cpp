@@ -280,8 +280,13 @@ void TfmCheckDesign::connectPanel()
     connect(ui->btPrtBottom, &QPushButton::clicked, this, &TfmCheckDesign::btPrtBottomClick);
     connect(ui->btPrtLeft, &QPushButton::clicked, this, &TfmCheckDesign::btPrtLeftClick);
     connect(ui->btPrtRight, &QPushButton::clicked, this, &TfmCheckDesign::btPrtRightClick);
-    connect(ui->btPrintMove, &QPushButton::clicked, this,
-            [this] { m_main.runCommand(QStringLiteral("JZDconfig")); });
+    connect(ui->btPrintMove, &QPushButton::clicked, this, [this] {
+        // Without an entry window the main window has no current template:
+        // the offset window opens on the one being designed.
+        if (!m_main.entryWindow())
+            m_main.setCurrentTemplateId(currentTemplate());
+        m_main.runCommand(QStringLiteral("JZDconfig"));
+    });
     connect(ui->btTestPrint, &QPushButton::clicked, this, &TfmCheckDesign::nTestPrintClick);
     connect(ui->btTestPreview, &QPushButton::clicked, this, &TfmCheckDesign::nTestPreviewClick);
     auto *previewKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2), this);
