@@ -466,6 +466,13 @@ private slots:
         QCOMPARE(messages.texts(), QStringList{"请选择票据打印机！"});
         QCOMPARE(main.defaultPrinterCalls, 0);
 
+        // A typed name no printer has is not stored.
+        box->setEditText("LQ-630K");
+        click(w, "btLock");
+        QCOMPARE(messages.last(), QStringLiteral("没有名为“LQ-630K”的打印机，请从列表中选择已安装的票据打印机！"));
+        QCOMPARE(main.getConfigByname(SettingName::DefaultPrinter), QString());
+        QCOMPARE(main.defaultPrinterCalls, 0);
+
         box->setCurrentIndex(1);
         click(w, "btLock");
         QCOMPARE(messages.last(), QStringLiteral("默认票据打印机设置成功！"));

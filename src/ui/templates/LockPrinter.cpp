@@ -67,6 +67,13 @@ void TfmLockPrinter::btLockClick()
         Messages::inform(QStringLiteral("请选择票据打印机！"), kCaption, this);
         return;
     }
+    // Only an installed printer can be selected for printing: a typed name
+    // that none has would be stored and then silently never used.
+    if (!m_main.installedPrinters().contains(printer)) {
+        Messages::inform(QStringLiteral("没有名为“%1”的打印机，请从列表中选择已安装的票据打印机！").arg(printer), kCaption,
+                         this);
+        return;
+    }
     if (!m_main.setConfigByname(SettingName::DefaultPrinter, printer)) {
         Messages::error(QStringLiteral("默认票据打印机保存失败，请确认数据文件可写！"), QStringLiteral("错误"), this);
         return;
