@@ -270,6 +270,23 @@ private slots:
         QCOMPARE(im.count("ckPersonalInfoTable", "全称 in ('好','也好')"), 2);
     }
 
+    // Stopped between rows: the rows before stay stored whole, the rest is
+    // not read, and the summary and the log say so.
+    void stoppingKeepsTheRowsSoFar()
+    {
+        Import im;
+        int asked = 0;
+        im.importer.setStopRequested([&] { return ++asked > 3; });
+        const ImportResult r = im.run({kHeader, {"甲", "a", "1"}, {"乙", "b", "2"}, {"丙", "c", "3"}, {"丁", "d", "4"}});
+        QCOMPARE(r.outcome, ImportResult::Outcome::Stopped);
+        QCOMPARE(r.added, 3);
+        QCOMPARE(im.count("ckPersonalInfoTable", "全称 in ('甲','乙','丙')"), 3);
+        QCOMPARE(im.count("ckPersonalInfoTable", "全称='丁'"), 0);
+        QVERIFY(r.summary.startsWith("导入已停止：已经导入 3 条"));
+        QVERIFY(im.log().readString("INFO", "MessageInfo").startsWith("导入已停止"));
+        QCOMPARE(im.db.connection().isOpen() ? im.db.transactionDepth() : 0, 0);
+    }
+
     // More rows than one batch: every row is stored once, and line breaks
     // inside cells stay out of the log's lines.
     void largeImportInBatches()

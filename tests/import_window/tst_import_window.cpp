@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace kdd;
@@ -149,6 +150,20 @@ private slots:
         QCOMPARE(IniFile(f.opened.first()).keys("LOG").size(), 3);
         child<QPushButton>(w, "btViewLog")->click();
         QCOMPARE(f.opened.size(), 2);
+
+        // "停止" while it imports: what is stored so far stays, the window
+        // stays open and can import again.
+        const int before = f.count("ckPersonalInfoTable");
+        f.messages.clear();
+        f.messages.answers << true;
+        QTimer::singleShot(0, &w, [&] { child<QPushButton>(w, "btStop")->click(); });
+        child<QPushButton>(w, "btImport")->click();
+        QCOMPARE(f.messages.messages.last().caption, QString("导入结束"));
+        QVERIFY(f.messages.messages.last().text.startsWith("导入已停止：已经导入 0 条"));
+        QCOMPARE(f.count("ckPersonalInfoTable"), before);
+        QVERIFY(w.isVisible());
+        QVERIFY(!child(w, "btStop")->isVisible());
+        QVERIFY(child(w, "btImport")->isEnabled());
     }
 
     void questionsAndRefusals()

@@ -155,6 +155,7 @@ ImportResult PartyImporter::run(const SheetText &sheet, ColumnMatch match, const
     QSet<QString> known;
     // Rows go in batches, each in one transaction; none is open while the
     // user answers a question.
+    bool stopped = false;
     std::optional<Database::Transaction> batch;
     int pendingAdded = 0;
     try {
@@ -199,6 +200,10 @@ ImportResult PartyImporter::run(const SheetText &sheet, ColumnMatch match, const
         };
 
         for (int r = 1; r < sheet.rowCount; ++r) {
+            if (m_stop && m_stop()) {
+                stopped = true;
+                break;
+            }
             const auto cell = [&](F f) {
                 const int c = match.column(f);
                 return c > 0 ? trimBlanks(sheet.cell(r, c - 1)) : QString();
@@ -308,7 +313,15 @@ ImportResult PartyImporter::run(const SheetText &sheet, ColumnMatch match, const
         return result;
     }
 
-    result.summary = summaryText(result.added, result.skipped, sheet.unreadFormulaCells);
+    if (stopped) {
+        result.outcome = ImportResult::Outcome::Stopped;
+        result.summary = QStringLiteral("导入已停止：已经导入 %1 条，跳过 %2 条，其余的行没有导入。"
+                                        "再次导入时勾选“判断重复”可跳过已经导入的记录。")
+                             .arg(result.added)
+                             .arg(result.skipped);
+    } else {
+        result.summary = summaryText(result.added, result.skipped, sheet.unreadFormulaCells);
+    }
     result.logWritten = log.finish(result.summary) && result.logWritten;
     return result;
 }

@@ -42,6 +42,7 @@ struct ImportResult
         Declined,          // a question was answered No
         NoUnitOrContact,   // neither a unit nor a contact column
         Failed,            // the database refused to store what was added
+        Stopped,           // the user stopped it; the rows added so far stay
     };
     Outcome outcome = Outcome::Done;
     int added = 0;
@@ -71,6 +72,8 @@ public:
     using Ask = std::function<bool(const ImportQuestion &)>;
     using Status = std::function<void(const QString &)>;
     using Progress = std::function<void(int value, int maximum)>;
+    // Asked before each row: true stops the import there.
+    using StopRequested = std::function<bool()>;
 
     static const QString AllLists;          // "全部列表"
     static constexpr int BatchSize = 500;
@@ -80,6 +83,7 @@ public:
     void setAsk(Ask ask) { m_ask = std::move(ask); }
     void setStatus(Status status) { m_status = std::move(status); }
     void setProgress(Progress progress) { m_progress = std::move(progress); }
+    void setStopRequested(StopRequested stop) { m_stop = std::move(stop); }
 
     ImportResult run(const SheetText &sheet, ColumnMatch match, const ImportOptions &options);
 
@@ -96,6 +100,7 @@ private:
     Ask m_ask;
     Status m_status;
     Progress m_progress;
+    StopRequested m_stop;
 };
 
 } // namespace kdd

@@ -56,8 +56,10 @@ class Repainter
 public:
     void operator()()
     {
+        // User input too, so that "停止" can be pressed: everything else in
+        // the window is disabled while it is busy, and the window is modal.
         if (!m_timer.isValid() || m_timer.elapsed() >= 100) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            QCoreApplication::processEvents();
             m_timer.restart();
         }
     }
@@ -111,6 +113,7 @@ TfrmImport::TfrmImport(const ProgramFolder &folder, ImportScene scene, const QSt
     connect(ui->lbFormatHelp, &QToolButton::clicked, this, &TfrmImport::lbFormatHelpClick);
     connect(ui->btImport, &QPushButton::clicked, this, &TfrmImport::btImportClick);
     connect(ui->btViewLog, &QPushButton::clicked, this, &TfrmImport::btViewLogClick);
+    connect(ui->btStop, &QPushButton::clicked, this, &TfrmImport::btStopClick);
     connect(ui->btClose, &QPushButton::clicked, this, &TfrmImport::reject);
     connect(ui->ckJudgeRepeated, &QCheckBox::clicked, this, &TfrmImport::ckJudgeRepeatedClick);
     connect(ui->ckOrderIDOn, &QCheckBox::clicked, this, &TfrmImport::ckOrderIDOnClick);
@@ -217,12 +220,14 @@ void TfrmImport::edtFileChange()
         m_sheet = SpreadsheetReader::read(path, [&](qint64 done, qint64 total) {
             showProgress(total > 0 ? int(done * 1000 / total) : 0, 1000);
             repaint();
-            return true;
+            return !m_stopRequested;
         });
     } catch (const SpreadsheetError &e) {
         setBusy(false);
         ui->btImport->setEnabled(false);
         ui->StatusBar1->setText(e.message());
+        if (e.kind() == SpreadsheetError::Kind::Cancelled)
+            return;
         Messages::warn(QStringLiteral("不能打开Excel文件：") + e.message(), kPrompt, this);
         return;
     }
@@ -309,8 +314,19 @@ void TfrmImport::setBusy(bool busy)
         else
             w->setEnabled(w->property("kddWasEnabled").toBool());
     ui->pbImport->setVisible(busy);
+    ui->btStop->setVisible(busy);
+    ui->btStop->setEnabled(true);
+    m_stopRequested = false;
     if (busy)
         ui->pbImport->setValue(0);
+}
+
+void TfrmImport::btStopClick()
+{
+    // Asked between rows: the rows stored so far stay, whole.
+    m_stopRequested = true;
+    ui->btStop->setEnabled(false);
+    ui->StatusBar1->setText(QStringLiteral("正在停止……"));
 }
 
 void TfrmImport::showProgress(int value, int maximum)
@@ -344,6 +360,7 @@ void TfrmImport::btImportClick()
         showProgress(value, maximum);
         repaint();
     });
+    importer.setStopRequested([this] { return m_stopRequested; });
 
     setBusy(true);
     ImportResult result;
@@ -372,6 +389,9 @@ void TfrmImport::btImportClick()
         m_db.close();
         Messages::error(result.summary, QStringLiteral("错误"), this);
         break;
+    case ImportResult::Outcome::Stopped:
+        Messages::inform(result.summary, QStringLiteral("导入结束"), this);
+        break;
     case ImportResult::Outcome::Done:
         if (!ui->ckReadLog->isChecked() || !logOpener()(logPath()))
             Messages::inform(QString(result.summary).replace(QLatin1String("\r\n"), QLatin1String("\n")),
@@ -390,7 +410,10 @@ void TfrmImport::btImportClick()
 
 void TfrmImport::reject()
 {
-    if (!m_busy)
+    // Esc while busy stops the work instead of closing the window.
+    if (m_busy)
+        btStopClick();
+    else
         QDialog::reject();
 }
 

@@ -64,6 +64,7 @@ public:
     void lbFormatHelpClick();
     void btImportClick();
     void btViewLogClick();
+    void btStopClick();
     void ckJudgeRepeatedClick();
     void ckOrderIDOnClick();
     void ckMemeberIDOnClick();
@@ -89,6 +90,7 @@ private:
     ColumnMatch m_autoMatch;
     std::function<void()> m_afterImport;
     bool m_busy = false;
+    bool m_stopRequested = false;
 };
 
 // The batch list's "来自Excel..": the import in its batch scene for the
