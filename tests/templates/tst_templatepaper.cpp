@@ -92,6 +92,30 @@ private slots:
         QVERIFY(paper.setSize({1000, 1500}));
         QCOMPARE(*TemplatePaper(tmp.folder(), 1499).size(), QSize(1000, 1500));
     }
+
+    // Layouts from before the paper size take the delivered template's
+    // size; a layout with a size of its own, and a template this folder
+    // has no layout for, stay as they are.
+    void olderLayoutsTakeTheDeliveredSize()
+    {
+        test::TempProgramFolder delivered;
+        test::TempProgramFolder tmp;
+        QVERIFY(TemplatePaper(delivered.folder(), 1402).setSize({2410, 1270}));
+        QVERIFY(TemplatePaper(delivered.folder(), 1403).setSize({2300, 1300}));
+        QVERIFY(TemplatePaper(delivered.folder(), 1404).setSize({2400, 1320}));
+        QVERIFY(TemplatePaper(tmp.folder(), 1402).clear());
+        const QString before1402 = IniFile(layoutIniPath(tmp.folder(), 1402)).text();
+        QVERIFY(TemplatePaper(tmp.folder(), 1403).setSize({1000, 1000}));
+        QFile::remove(layoutIniPath(tmp.folder(), 1404));
+
+        QCOMPARE(TemplatePaper::fillMissingSizes(tmp.folder(), delivered.folder().runPath()), 1);
+        QCOMPARE(*TemplatePaper(tmp.folder(), 1402).size(), QSize(2410, 1270));
+        QVERIFY(IniFile(layoutIniPath(tmp.folder(), 1402)).text().startsWith(before1402.trimmed()));
+        QCOMPARE(*TemplatePaper(tmp.folder(), 1403).size(), QSize(1000, 1000));
+        QVERIFY(!QFile::exists(layoutIniPath(tmp.folder(), 1404)));
+        // Once filled, nothing more to do.
+        QCOMPARE(TemplatePaper::fillMissingSizes(tmp.folder(), delivered.folder().runPath()), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTemplatePaper)

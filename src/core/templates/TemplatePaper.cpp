@@ -2,6 +2,11 @@
 
 #include "BillKinds.h"
 #include "core/util/IniFile.h"
+#include "core/util/ProgramFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace kdd {
 
@@ -46,6 +51,29 @@ bool TemplatePaper::setSize(QSize s)
         return false;
     IniFile ini(m_path);
     return ini.writeValues(kSection, {{kWidth, QString::number(s.width())}, {kHeight, QString::number(s.height())}});
+}
+
+int TemplatePaper::fillMissingSizes(const ProgramFolder &folder, const QString &deliveredDir)
+{
+    if (deliveredDir.isEmpty())
+        return 0;
+    const ProgramFolder delivered(deliveredDir);
+    if (QDir(delivered.configDir()) == QDir(folder.configDir()))
+        return 0;
+    const QRegularExpression layoutName(QStringLiteral("^kdd(\\d+)\\.ini$"), QRegularExpression::CaseInsensitiveOption);
+    int filled = 0;
+    for (const QString &name : QDir(delivered.configDir()).entryList({QStringLiteral("kdd*.ini")}, QDir::Files)) {
+        const QRegularExpressionMatch m = layoutName.match(name);
+        if (!m.hasMatch())
+            continue;
+        const int id = m.captured(1).toInt();
+        TemplatePaper own(folder, id);
+        if (!QFileInfo::exists(own.layoutFile()) || own.size())
+            continue;
+        if (const std::optional<QSize> size = TemplatePaper(delivered, id).size(); size && own.setSize(*size))
+            ++filled;
+    }
+    return filled;
 }
 
 bool TemplatePaper::clear()

@@ -42,6 +42,13 @@ public:
 
     static bool isValid(QSize tenthsMm);
 
+    // Layout files laid out before the paper size existed: each template
+    // layout in the folder without a size takes the size of the delivered
+    // layout of the same template (deliveredDir: a delivered folder with
+    // config/kdd<ID>.ini). Nothing else in the file changes and no file is
+    // created. Returns how many layouts took a size.
+    static int fillMissingSizes(const ProgramFolder &folder, const QString &deliveredDir);
+
 private:
     QString m_path;
 };

@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "core/printing/PrintFonts.h"
 #include "core/storage/DatabaseCheck.h"
+#include "core/templates/TemplatePaper.h"
 #include "core/util/CharacterLocale.h"
 #include "core/util/LogFile.h"
 #include "core/util/ProgramFolder.h"
@@ -94,6 +95,9 @@ int runApplication(int argc, char **argv)
         return 1;
     }
     const LogFile log(folder);
+    // Layouts laid out before templates had a paper size get the delivered
+    // one, so the print preview shows the form at true scale.
+    TemplatePaper::fillMissingSizes(folder, ProgramFolder::deliveredFolder());
     // The installed icon, or the one drawn into the program folder.
     QApplication::setWindowIcon(
         QIcon::fromTheme(QStringLiteral("kddprint"), QIcon(folder.imageFile(QStringLiteral("kddprint.png")))));
