@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -688,6 +689,25 @@ private slots:
         d.click("btPrintMove");
         QCOMPARE(d.ctx.commands, QStringList{"JZDconfig"});
         QCOMPARE(d.ctx.templateId, d.w->currentTemplate());
+    }
+
+    // Back from the maintenance page with no item chosen: the list has the
+    // focus, and a click on an input of the picture selects it without
+    // asking for an item first.
+    void backFromTheMaintenancePage()
+    {
+        Design d;
+        d.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
+        auto *pages = d.child<QTabWidget>("topPanel");
+        d.child("ctlX")->setFocus(Qt::TabFocusReason);
+        pages->setCurrentIndex(1);
+        d.messages.clear();
+        pages->setCurrentIndex(0);
+        QCOMPARE(QApplication::focusWidget(), d.child("listCtlLabel"));
+        QTest::mouseClick(d.child("zdSKR"), Qt::LeftButton);
+        QCOMPARE(d.w->currentItem(), d.child("zdSKR"));
+        QVERIFY2(d.messages.messages.isEmpty(), qPrintable(d.messages.texts().join('\n')));
     }
 
     // Switching template inside design mode: nothing current, the new

@@ -266,6 +266,16 @@ void TfmCheckDesign::buildStatusBar()
 
 void TfmCheckDesign::connectPanel()
 {
+    // Back on the settings page with no item chosen, the focus would land
+    // in 距左 and leaving it would ask for an item, even for a click on the
+    // picture: the item list takes it instead, without that question.
+    connect(ui->topPanel, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page != 0 || m_current)
+            return;
+        m_quietExit = true;
+        ui->listCtlLabel->setFocus(Qt::OtherFocusReason);
+        m_quietExit = false;
+    });
     connect(ui->listCtlLabel, &QListWidget::itemClicked, this, [this] { listCtlLabelClick(ui->listCtlLabel); });
     // Keys that select another label select its item too; the list taking
     // the focus only marks its first row and selects nothing.
@@ -1329,7 +1339,7 @@ bool TfmCheckDesign::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
 
-    if (type == QEvent::FocusOut && w) {
+    if (type == QEvent::FocusOut && w && !m_quietExit) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         // A pop-up list or a message box opening is not leaving the field.
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)

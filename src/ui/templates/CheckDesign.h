@@ -176,6 +176,7 @@ private:
     QString m_currentLabel;
     QListWidgetItem *m_listItemShown = nullptr;   // the label whose item is current
     bool m_loading = false;
+    bool m_quietExit = false;   // a focus move of the window's own, not the user leaving a field
     bool m_showMessages = true;
     bool m_helpShown = false;
     bool m_selectingInList = false;
