@@ -49,34 +49,34 @@ int CellLayout::fixedWidth(const QString &name, FormField::Kind kind) const
 
 void CellLayout::cell(int x, int y, int w, int h, const QList<CellItem> &items)
 {
-    struct Spec
+    struct Box
     {
         QString name;
         int width, left, right, top;
     };
-    QList<Spec> specs;
+    QList<Box> boxes;
     for (const CellItem &item : items) {
         const FormField f = field(item.name);
-        if (!specs.isEmpty() && !(f.joins || f.kind == FormField::None))
+        if (!boxes.isEmpty() && !(f.joins || f.kind == FormField::None))
             throw LayoutError(item.name + QStringLiteral(" cannot continue a cell") + where());
-        if (specs.isEmpty() && f.joins)
+        if (boxes.isEmpty() && f.joins)
             throw LayoutError(item.name + QStringLiteral(" must not start a cell") + where());
         const int width = item.width == Rest ? fixedWidth(item.name, f.kind) : item.width;
-        specs.append({item.name, width, f.left(), f.right(), f.top()});
+        boxes.append({item.name, width, f.left(), f.right(), f.top()});
     }
-    const auto flexible = std::count_if(specs.begin(), specs.end(), [](const Spec &s) { return s.width == Rest; });
+    const auto flexible = std::count_if(boxes.begin(), boxes.end(), [](const Box &s) { return s.width == Rest; });
     if (flexible > 1)
         throw LayoutError(QStringLiteral("more than one box takes the rest of a cell") + where());
     int used = 0;
-    for (const Spec &s : std::as_const(specs))
+    for (const Box &s : std::as_const(boxes))
         used += s.left + s.right + (s.width == Rest ? 0 : s.width);
-    for (Spec &s : specs)
+    for (Box &s : boxes)
         if (s.width == Rest)
             s.width = w - used;
     if (!flexible && used > w)
         throw LayoutError(QStringLiteral("cell too narrow for ") + items.first().name + where());
     int cx = x;
-    for (const Spec &s : std::as_const(specs)) {
+    for (const Box &s : std::as_const(boxes)) {
         if (s.width < MinimumBox)
             throw LayoutError(QStringLiteral("box ") + s.name + QStringLiteral(" too small") + where());
         place(s.name, QRect(cx + s.left, y + s.top, s.width, h - s.top - PadY));

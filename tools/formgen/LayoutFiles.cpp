@@ -4,9 +4,9 @@
 
 #include "core/printing/PaperUnits.h"
 #include "core/printing/PrintFonts.h"
+#include "core/util/AtomicFile.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -173,14 +173,10 @@ namespace {
 
 bool writeFile(const QString &path, const QString &text, QString *error)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
-        || !file.commit()) {
-        *error = path + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    return true;
+    if (writeFileAtomically(path, text.toUtf8()))
+        return true;
+    *error = path + QStringLiteral(": cannot be written");
+    return false;
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "Painting.h"
 
+#include "core/util/AtomicFile.h"
+
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace kdd::formgen {
 
@@ -55,19 +57,15 @@ namespace {
 
 bool saveImage(const QImage &image, const char *format, int quality, const QString &path, QString *error)
 {
-    QSaveFile file(path);
-    // Unbuffered, so a failed write is seen before commit() renames the file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        *error = file.errorString();
-        return false;
-    }
-    if (!image.save(&file, format, quality) || file.error() != QFileDevice::NoError) {
-        file.cancelWriting();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format, quality)) {
         *error = QStringLiteral("cannot encode ") + QString::fromLatin1(format);
         return false;
     }
-    if (!file.commit()) {
-        *error = file.errorString();
+    if (!writeFileAtomically(path, bytes)) {
+        *error = path + QStringLiteral(": cannot be written");
         return false;
     }
     return true;

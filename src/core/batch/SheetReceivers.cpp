@@ -2,7 +2,6 @@
 
 #include "core/import/ImportColumns.h"
 #include "core/office/SpreadsheetReader.h"
-#include "core/util/TextUtils.h"
 
 namespace kdd {
 
@@ -18,16 +17,12 @@ SheetReceivers SheetReceivers::read(const SheetText &sheet)
         return out;
 
     for (int r = 1; r < sheet.rowCount; ++r) {
-        const auto cell = [&](F f) {
-            const int c = match.column(f);
-            return c > 0 ? trimBlanks(sheet.cell(r, c - 1)) : QString();
-        };
+        const auto cell = [&](F f) { return matchedCell(sheet, match, r, f); };
         Receiver rec;
         rec.name = cell(F::Name);
         rec.contact = cell(F::Contact);
-        // A leading apostrophe keeps a number as text in spreadsheets.
-        rec.phone = cell(F::Phone).remove(QLatin1Char('\''));
-        rec.mobile = cell(F::Mobile).remove(QLatin1Char('\''));
+        rec.phone = cell(F::Phone);
+        rec.mobile = cell(F::Mobile);
         rec.country = cell(F::Country);
         rec.province = cell(F::Province);
         rec.city = cell(F::City);

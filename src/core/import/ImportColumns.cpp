@@ -61,6 +61,15 @@ QStringList sheetHeaders(const SheetText &sheet)
     return out;
 }
 
+QString matchedCell(const SheetText &sheet, const ColumnMatch &match, int row, ImportField field)
+{
+    const int c = match.column(field);
+    QString text = c > 0 ? trimBlanks(sheet.cell(row, c - 1)) : QString();
+    if (field == ImportField::Phone || field == ImportField::Mobile)
+        text.remove(QLatin1Char('\''));
+    return text;
+}
+
 ColumnMatch autoMatchColumns(const QStringList &headers, ImportScene scene)
 {
     using F = ImportField;

@@ -57,6 +57,11 @@ private:
 // Row 1 of the sheet, each text trimmed, up to the first empty one.
 QStringList sheetHeaders(const SheetText &sheet);
 
+// The trimmed text of the field's column in a row of the sheet; empty when
+// no column feeds the field. Telephone and mobile lose the apostrophe a
+// spreadsheet puts before a number kept as text.
+QString matchedCell(const SheetText &sheet, const ColumnMatch &match, int row, ImportField field);
+
 // The proposal from the headers (in column order): the first rule that a
 // header meets assigns its column, a later column meeting the same rule
 // replaces the earlier one, except the remark, where the first stays.

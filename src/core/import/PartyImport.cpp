@@ -204,15 +204,12 @@ ImportResult PartyImporter::run(const SheetText &sheet, ColumnMatch match, const
                 stopped = true;
                 break;
             }
-            const auto cell = [&](F f) {
-                const int c = match.column(f);
-                return c > 0 ? trimBlanks(sheet.cell(r, c - 1)) : QString();
-            };
+            const auto cell = [&](F f) { return matchedCell(sheet, match, r, f); };
             ImportRow row;
             row.name = cell(F::Name);
             row.contact = cell(F::Contact);
-            row.phone = cell(F::Phone).remove(QLatin1Char('\''));
-            row.mobile = cell(F::Mobile).remove(QLatin1Char('\''));
+            row.phone = cell(F::Phone);
+            row.mobile = cell(F::Mobile);
             row.country = cell(F::Country);
             row.province = cell(F::Province);
             row.city = cell(F::City);

@@ -1,6 +1,7 @@
 #include "ui/entry/MultiPrintF.h"
 
 #include "ui/app/AppContext.h"
+#include "ui/app/KeptWindow.h"
 #include "ui/app/Messages.h"
 #include "ui/entry/CheckKDD.h"
 #include "core/printing/DraftPrintSource.h"
@@ -32,18 +33,12 @@ TfrmMutiPrintF::~TfrmMutiPrintF()
 
 TfrmMutiPrintF *TfrmMutiPrintF::instance(AppContext &main)
 {
-    if (auto *w = main.frame()->findChild<TfrmMutiPrintF *>(QString(), Qt::FindDirectChildrenOnly))
-        return w;
-    return new TfrmMutiPrintF(main);
+    return keptWindow<TfrmMutiPrintF>(main);
 }
 
 TfrmMutiPrintF *TfrmMutiPrintF::open(AppContext &main)
 {
-    TfrmMutiPrintF *w = instance(main);
-    w->show();
-    w->raise();
-    w->activateWindow();
-    return w;
+    return showKeptWindow<TfrmMutiPrintF>(main);
 }
 
 void TfrmMutiPrintF::setCount(int copies)

@@ -3,6 +3,7 @@
 #include "ui/addressbook/ImportMatch.h"
 #include "ui/addressbook/PersonManage.h"
 #include "ui/app/AppContext.h"
+#include "ui/app/KeptWindow.h"
 #include "ui/app/ColumnWidths.h"
 #include "ui/app/Desktop.h"
 #include "ui/app/Messages.h"
@@ -126,18 +127,12 @@ TfrmMutiPrint::~TfrmMutiPrint()
 
 TfrmMutiPrint *TfrmMutiPrint::instance(AppContext &main)
 {
-    if (auto *w = main.frame()->findChild<TfrmMutiPrint *>(QString(), Qt::FindDirectChildrenOnly))
-        return w;
-    return new TfrmMutiPrint(main);
+    return keptWindow<TfrmMutiPrint>(main);
 }
 
 TfrmMutiPrint *TfrmMutiPrint::open(AppContext &main)
 {
-    TfrmMutiPrint *w = instance(main);
-    w->show();
-    w->raise();
-    w->activateWindow();
-    return w;
+    return showKeptWindow<TfrmMutiPrint>(main);
 }
 
 // ---- showing and loading ---------------------------------------------------------
