@@ -3,6 +3,7 @@
 // same engine and fill rules as the batch list window. It reads the
 // database and never writes it.
 
+#include "PdfTarget.h"
 #include "core/printing/PrintFonts.h"
 #include "core/batch/BatchPrinter.h"
 #include "core/batch/ReceiverList.h"
@@ -18,6 +19,7 @@
 #include "ui/printing/QPrinterDevice.h"
 #include "core/storage/Database.h"
 #include "core/storage/Settings.h"
+#include "core/templates/TemplatePaper.h"
 #include "core/templates/TemplateStore.h"
 #include "core/templates/VisibleControls.h"
 #include "core/util/ProgramFolder.h"
@@ -28,8 +30,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPageSize>
 #include <QPrinterInfo>
-#include <QTemporaryFile>
 #include <QTextStream>
 
 #include <atomic>
@@ -91,34 +93,47 @@ private:
     const kdd::PrintDevice &m_device;
 };
 
-// A file the job writes before it is renamed into place; removed unless
-// the job completed.
-struct PartFile
-{
-    QString path;
-    ~PartFile()
-    {
-        if (!path.isEmpty())
-            QFile::remove(path);
-    }
-};
-
 // The bill printer the program is locked to, else the system's default.
-QString defaultPrinter(kdd::Database &db, const QStringList &installed)
+// locked: the locked printer's name, also when it is no longer installed.
+QString defaultPrinter(kdd::Database &db, const QStringList &installed, QString *locked)
 {
     kdd::Settings settings(db);
-    const QString locked = settings.getConfigByname(kdd::SettingName::DefaultPrinter);
+    *locked = settings.getConfigByname(kdd::SettingName::DefaultPrinter).trimmed();
     for (const QString &name : installed)
-        if (!locked.isEmpty() && name.compare(locked, Qt::CaseInsensitive) == 0)
+        if (!locked->isEmpty() && name.compare(*locked, Qt::CaseInsensitive) == 0)
             return name;
     const QString system = QPrinterInfo::defaultPrinterName();
     return installed.contains(system) ? system : QString();
+}
+
+// The PDF's pages take the size of the template's paper form as the job
+// lays it out (a sideways form on a landscape page); without a stored size
+// the printer's default paper stays and the seller is told.
+void usePaperOf(kdd::ui::QPrinterDevice &device, const kdd::ProgramFolder &folder, kdd::Database &db, int templateId)
+{
+    const std::optional<QSize> paper = kdd::TemplatePaper(folder, templateId).size();
+    if (!paper) {
+        err() << "kddprint-batch: 该模板还没有纸张尺寸，PDF 按默认纸张输出，超出纸张的文字会被截掉；"
+                 "请在打印预览中填写“纸张宽/高”（the template has no paper size）\n";
+        return;
+    }
+    const std::optional<kdd::TemplateRow> row = kdd::TemplateStore(db).templateRow(templateId);
+    const bool sideways = row && row->landscape();
+    // The page size is given upright; the job turns it for a sideways form.
+    const QSizeF mm = sideways ? QSizeF(paper->height() / 10.0, paper->width() / 10.0)
+                               : QSizeF(paper->width() / 10.0, paper->height() / 10.0);
+    device.printer().setPageSize(QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // First of all: a stop request from now on ends the job cleanly, never
+    // half-way through creating its file.
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    PdfTarget::captureUmask();
     // A command-line program needs no display: text is laid out by the
     // fonts alone.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -202,6 +217,13 @@ int main(int argc, char *argv[])
             return fail(Usage, QStringLiteral("--set: \"%1\" is not BOX=TEXT").arg(pair));
         setTexts.append({pair.left(eq).trimmed(), pair.mid(eq + 1)});
     }
+    // The file is checked before anything is read or drawn.
+    PdfTarget pdfTarget;
+    if (parser.isSet(pdf)) {
+        QString problem;
+        if (!pdfTarget.resolve(parser.value(pdf), &problem))
+            return fail(Usage, problem);
+    }
 
     QString folderProblem;
     const kdd::ProgramFolder programFolder = kdd::ProgramFolder::locateDataDir(parser.value(folder), &folderProblem);
@@ -268,30 +290,37 @@ int main(int argc, char *argv[])
         FileOutput fileOutput;
         Queues queues(device);
         kdd::PrinterSetupHost *printers = &queues;
-        QString pdfTarget, outputName;
-        PartFile pdfPart;
+        QString outputName;
         if (parser.isSet(pdf)) {
-            pdfTarget = QFileInfo(parser.value(pdf)).absoluteFilePath();
+            if (cancelRequested.load())
+                return fail(PrintFailed, QStringLiteral("打印任务已取消（cancelled）"));
             // The job is written beside the target and renamed over it only
             // when complete, so a failed or cancelled job leaves no broken file.
-            QTemporaryFile part(pdfTarget + QStringLiteral(".XXXXXX.part"));
-            part.setAutoRemove(false);
-            if (!part.open())
-                return fail(Usage, QStringLiteral("无法写入文件：%1（%2）").arg(pdfTarget, part.errorString()));
-            pdfPart.path = part.fileName();
-            part.close();
-            QFile::setPermissions(pdfPart.path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                                    | QFile::ReadOther);
-            device.setOutputPdfFile(pdfPart.path);
+            QString problem;
+            if (!pdfTarget.open(&problem))
+                return fail(Usage, problem);
+            device.setOutputPdfFile(pdfTarget.writePath());
+            usePaperOf(device, programFolder, db, templateId);
             printers = &fileOutput;
-            outputName = pdfTarget;
+            outputName = pdfTarget.target();
         } else {
             const QStringList installed = device.printerNames();
-            const QString wanted = parser.isSet(printer) ? parser.value(printer) : defaultPrinter(db, installed);
+            QString locked;
+            const QString wanted = parser.isSet(printer) ? parser.value(printer) : defaultPrinter(db, installed, &locked);
+            const bool lockedMissing = !parser.isSet(printer) && !locked.isEmpty()
+                && wanted.compare(locked, Qt::CaseInsensitive) != 0;
+            if (wanted.isEmpty() && lockedMissing)
+                return fail(NoPrinter, QStringLiteral("锁定的票据打印机“%1”没有安装，请重新锁定票据打印机，或用 --printer 指定"
+                                                      "（locked printer not installed: %1）")
+                                           .arg(locked));
             if (wanted.isEmpty())
                 return fail(NoPrinter, installed.isEmpty()
                                            ? QStringLiteral("你需要安装打印机才能打印！（no printer installed; use --pdf FILE）")
                                            : QStringLiteral("没有设置票据打印机，也没有系统默认打印机，请用 --printer 指定（no printer）"));
+            if (lockedMissing)
+                err() << "kddprint-batch: " << QStringLiteral("锁定的票据打印机“%1”没有安装，改用系统默认打印机 %2")
+                                                   .arg(locked, wanted)
+                      << '\n';
             if (!device.selectPrinter(wanted))
                 return fail(NoPrinter, QStringLiteral("没有这台打印机：%1（printer not installed）").arg(wanted));
             outputName = wanted;
@@ -322,8 +351,6 @@ int main(int argc, char *argv[])
         job.setDocumentName(QStringLiteral("砚舟快递单-批量打印"));
         kdd::BatchPrinter batch(job, source, state);
         const bool showProgress = isatty(STDERR_FILENO);
-        std::signal(SIGINT, onInterrupt);
-        std::signal(SIGTERM, onInterrupt);
         batch.setProgress([&](int sent, int total) {
             if (showProgress && (sent % 20 == 0 || sent == total)) {
                 err() << "\r正在打印第 " << qMin(sent + 1, total) << " 张，共 " << total << " 张";
@@ -359,15 +386,18 @@ int main(int argc, char *argv[])
             return fail(PrintFailed, kdd::batchOutcomeText(result, receiverName));
         }
 
-        if (!pdfPart.path.isEmpty()) {
-            if (std::rename(QFile::encodeName(pdfPart.path).constData(), QFile::encodeName(pdfTarget).constData()) != 0)
-                return fail(PrintFailed, QStringLiteral("无法写入文件：%1").arg(pdfTarget));
-            pdfPart.path.clear();
+        if (parser.isSet(pdf)) {
+            QString problem;
+            if (!pdfTarget.commit(&problem))
+                return fail(PrintFailed, problem);
         }
         QTextStream out(stdout);
         out << QStringLiteral("已打印 %1 张快递单到 %2").arg(result.sent).arg(outputName) << '\n';
         return Ok;
     } catch (const kdd::DbError &e) {
         return fail(DatabaseError, QStringLiteral("无法读取数据库：") + e.message() + QStringLiteral("（use --data-dir DIR）"));
+    } catch (const std::exception &e) {
+        // Unwound, so the ".part" file goes too.
+        return fail(PrintFailed, QStringLiteral("打印失败：") + QString::fromLocal8Bit(e.what()));
     }
 }

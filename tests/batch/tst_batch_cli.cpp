@@ -5,14 +5,20 @@
 #include "TestSupport.h"
 #include "core/batch/ReceiverList.h"
 #include "core/storage/Database.h"
+#include "core/storage/Settings.h"
+#include "core/util/IniFile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <sys/types.h>
 
 using namespace kdd;
 
@@ -24,9 +30,10 @@ struct Run
     QString out, err;
 };
 
-Run run(const QStringList &args)
+Run run(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(KDD_BATCH_EXE), args);
     p.waitForFinished(120000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
@@ -39,6 +46,28 @@ QByteArray fileHash(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+QByteArray head(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(5) : QByteArray();
+}
+
+// The page size pdfinfo reports, in millimetres rounded to whole ones.
+QSize pageMm(const QString &pdf)
+{
+    const QString info = test::runTool(QStringLiteral("pdfinfo"), {pdf});
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(info);
+    if (!m.hasMatch())
+        return {};
+    return {int(std::lround(m.captured(1).toDouble() / 72 * 25.4)), int(std::lround(m.captured(2).toDouble() / 72 * 25.4))};
 }
 
 } // namespace
@@ -145,6 +174,144 @@ private slots:
         QVERIFY(r.err.startsWith(QStringLiteral("kddprint-batch: ")));
         QVERIFY(!QFile::exists(m_out.filePath("never.pdf")));
         QVERIFY(QDir(m_out.path()).entryList({"*.part"}).isEmpty());
+    }
+
+    // The PDF has the template's paper size, landscape for the sideways
+    // EMS form, so a fee at the right edge of a 230 mm form is whole.
+    void pdfAtThePaperSize_data()
+    {
+        QTest::addColumn<int>("templateId");
+        QTest::addColumn<QSize>("mm");
+        QTest::newRow("顺丰速运, upright") << 1401 << QSize(230, 127);
+        QTest::newRow("EMS, sideways") << 1404 << QSize(240, 132);
+    }
+    void pdfAtThePaperSize()
+    {
+        QFETCH(int, templateId);
+        QFETCH(QSize, mm);
+        const QString pdf = m_out.filePath(QStringLiteral("paper-%1.pdf").arg(templateId));
+        const Run r = run(withFolder({"--copies", "1", "--template", QString::number(templateId), "--set",
+                                      "edtMoney=128.50", "--pdf", pdf}));
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(pageMm(pdf), mm);
+        const QString text = test::pdfPageText(pdf, 1);
+        QVERIFY2(text.contains(QStringLiteral("128.50")), qPrintable(text));
+    }
+
+    // Without a paper size the seller is told the PDF uses the default paper.
+    void pdfWithoutPaperSizeWarns()
+    {
+        const QString layout = m_tmp.path(QStringLiteral("config/kdd1402.ini"));
+        QFile file(layout);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray kept = file.readAll();
+        file.close();
+        QVERIFY(IniFile::writeText(layout, QString::fromUtf8(kept).section(QStringLiteral("[paper]"), 0, 0)));
+        const QString pdf = m_out.filePath("no-paper.pdf");
+        const Run r = run(withFolder({"--copies", "1", "--template", "1402", "--pdf", pdf}));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kept);
+        file.close();
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("该模板还没有纸张尺寸")), qPrintable(r.err));
+    }
+
+    // A symbolic link is written through to its file, which keeps its
+    // mode; a FIFO is written into, not replaced; a new file takes the
+    // umask's mode.
+    void pdfTargetsAreWrittenAsTheyAre()
+    {
+        const QString real = m_out.filePath("real.pdf");
+        const QString link = m_out.filePath("link.pdf");
+        QVERIFY(IniFile::writeText(real, "old"));
+        QVERIFY(::chmod(QFile::encodeName(real).constData(), 0604) == 0);
+        QVERIFY(QFile::link(real, link));
+        Run r = run(withFolder({"--copies", "1", "--pdf", link}));
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(S_ISLNK(modeOf(link)));
+        QCOMPARE(head(real), QByteArray("%PDF-"));
+        QCOMPARE(modeOf(real) & 07777, mode_t(0604));
+
+        const QString fifo = m_out.filePath("out.fifo");
+        const QString captured = m_out.filePath("captured.pdf");
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        // The reader opens the FIFO itself (opening it here would wait for
+        // a writer).
+        QProcess reader;
+        reader.start(QStringLiteral("sh"), {"-c", "exec cat \"$0\" > \"$1\"", fifo, captured});
+        QVERIFY(reader.waitForStarted());
+        r = run(withFolder({"--copies", "1", "--pdf", fifo}));
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(reader.waitForFinished(30000));
+        QVERIFY(S_ISFIFO(modeOf(fifo)));
+        QCOMPARE(head(captured), QByteArray("%PDF-"));
+
+        const mode_t old = ::umask(077);
+        const QString fresh = m_out.filePath("private.pdf");
+        r = run(withFolder({"--copies", "1", "--pdf", fresh}));
+        ::umask(old);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(modeOf(fresh) & 07777, mode_t(0600));
+        QVERIFY(QDir(m_out.path()).entryList({"*.part"}).isEmpty());
+    }
+
+    // A folder or no name is refused before anything is drawn.
+    void pdfTargetRefusedFirst_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("folder") << "<folder>" << "是一个文件夹";
+        QTest::newRow("no name") << "" << "需要一个文件名";
+    }
+    void pdfTargetRefusedFirst()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, message);
+        if (target == "<folder>")
+            target = m_out.path();
+        // 300 pages would take seconds to draw: the refusal comes first.
+        const Run r = run(withFolder({"--copies", "300", "--pdf", target}));
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(QDir(m_out.path()).entryList({"*.part"}).isEmpty());
+    }
+
+    // Stopped at any moment, the job leaves no ".part" file behind.
+    void stoppedJobLeavesNoPartFile()
+    {
+        QTemporaryDir out;
+        const QString pdf = out.filePath("stopped.pdf");
+        for (int delay : {0, 20, 60, 120, 200, 300, 450}) {
+            QProcess p;
+            p.start(QStringLiteral(KDD_BATCH_EXE), withFolder({"--copies", "300", "--pdf", pdf}));
+            QVERIFY(p.waitForStarted());
+            QTest::qWait(delay);
+            if (p.state() == QProcess::Running)
+                p.terminate();   // SIGTERM
+            p.waitForFinished(60000);
+            QCOMPARE(p.state(), QProcess::NotRunning);
+            const QStringList left = QDir(out.path()).entryList({"*.part"});
+            QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("after %1 ms: %2").arg(delay).arg(left.join(' '))));
+            if (QFile::exists(pdf)) {
+                QCOMPARE(test::pdfPageCount(pdf), 300);   // only a complete job is put in place
+                QFile::remove(pdf);
+            }
+        }
+    }
+
+    // The locked printer gone: the message names it.
+    void missingLockedPrinterIsNamed()
+    {
+        test::TempProgramFolder tmp;
+        {
+            Database db(tmp.folder(), "setup");
+            Settings(db).setConfigByname(SettingName::DefaultPrinter, QStringLiteral("旧的针式打印机"));
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CUPS_SERVER"), tmp.path(QStringLiteral("no-cups.sock")));
+        const Run r = run({"--copies", "1", "--data-dir", tmp.path(QString())}, env);
+        QCOMPARE(r.code, 5);
+        QVERIFY2(r.err.contains(QStringLiteral("锁定的票据打印机“旧的针式打印机”没有安装")), qPrintable(r.err));
     }
 
     void help()

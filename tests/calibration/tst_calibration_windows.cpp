@@ -640,6 +640,11 @@ private slots:
         QVERIFY(question.question);
         QCOMPARE(question.caption, QStringLiteral("确认"));
         QCOMPARE(question.text, QStringLiteral("你确认对所有单据应用该设置吗？\n请在打印测试前调整好挡板！-挡板靠左"));
+        // The upright forms are asked about (and the recorder says Yes).
+        if (!messages.messages.isEmpty() && messages.messages.first().question) {
+            QVERIFY(messages.messages.first().text.contains(QStringLiteral("快递单(顺丰速运)")));
+            messages.messages.removeFirst();
+        }
         QCOMPARE(messages.texts(), after);
 
         const int total = db.scalar("select count(*) from CKTypeTable").toInt();
@@ -670,6 +675,77 @@ private slots:
         QCOMPARE(child<QSpinBox>(again, "edtUY")->value(), 40);
         QCOMPARE(child<QComboBox>(again, "cbUDirection")->currentText(), QStringLiteral("横向"));
         QCOMPARE(child<QPlainTextEdit>(again, "edtUBoardPosition")->toPlainText(), QStringLiteral("挡板靠左"));
+    }
+
+    // "纵向" for every template would turn the sideways-fed EMS form
+    // upright: the seller is asked, and "否" keeps its direction while the
+    // offsets still go to every template.
+    void applyingADirectionAsksAboutFormsFedOtherwise()
+    {
+        test::FakeContext main;
+        test::MessageRecorder messages;
+        main.printers = {"KDDTEST"};
+        Database db(main.folder().folder(), "check");
+        TfrmPrinterParam w(main);
+        w.setYourPrinter("KDDTEST");
+        child<QLineEdit>(w, "edtUPrinter")->setText("EPSON LQ-630K");
+        child<QSpinBox>(w, "edtUX")->setValue(15);
+        child<QComboBox>(w, "cbUDirection")->setEditText(QStringLiteral("纵向"));
+        messages.answers << true << false;
+        click(w, "BitBtn1");
+        QCOMPARE(messages.messages.size(), 4);
+        const auto direction = messages.messages.at(1);
+        QVERIFY(direction.question);
+        QVERIFY2(direction.text.contains(QStringLiteral("快递单(EMS)")), qPrintable(direction.text));
+        QVERIFY(!direction.text.contains(QStringLiteral("顺丰")));
+        QCOMPARE(messages.texts().mid(2), (QStringList{"应用单据成功！", "配置修改成功！"}));
+        QCOMPARE(intField(db, "HVPrint", 1404), 1);
+        QCOMPARE(intField(db, "HVPrint", 1401), 0);
+        QCOMPARE(db.scalar("select count(*) from CKTypeTable where XMove<>15").toInt(), 0);
+    }
+
+    // A whole-print offset outside -3000..3000 is refused, not cut: the box
+    // shows the stored value again and nothing changes.
+    void offsetsOutsideTheRangeAreRefused_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("4000 right") << "XMove" << "4000"
+                                    << "整体打印右移应在 -3000 到 3000 之间（单位 0.1 毫米），输入的 4000 没有保存。";
+        QTest::newRow("-5000 down") << "YMove" << "-5000"
+                                    << "整体打印下移应在 -3000 到 3000 之间（单位 0.1 毫米），输入的 -5000 没有保存。";
+    }
+    void offsetsOutsideTheRangeAreRefused()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        test::FakeContext main;
+        test::MessageRecorder messages;
+        Database db(main.folder().folder(), "check");
+        db.execCommand("update CKTypeTable set XMove=12, YMove=-7 where CheckTypeID=1401");
+        TfrmPrintOffset w(main, 1401);
+        w.show();
+        auto *field = child<QSpinBox>(w, box.toLatin1().constData());
+        const QString shown = field->text();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        QCOMPARE(field->text(), typed);
+        QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(field, &tab);
+        QCOMPARE(messages.texts(), QStringList{message});
+        QCOMPARE(field->text(), shown);
+        QCOMPARE(intField(db, "XMove", 1401), 12);
+        QCOMPARE(intField(db, "YMove", 1401), -7);
+        // The button stores nothing either.
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        messages.clear();
+        click(w, "btSaveMove");
+        QCOMPARE(messages.texts().value(0), message);
+        QCOMPARE(intField(db, box.toLatin1().constData(), 1401), box == "XMove" ? 12 : -7);
     }
 
     void manufacturerPageNamesThePrinter()

@@ -6,6 +6,8 @@
 #include "core/templates/MaintenanceCommand.h"
 #include "core/templates/BillKinds.h"
 #include "core/templates/DesignUndo.h"
+#include "core/templates/DesignVisit.h"
+#include "core/templates/PrintCalibration.h"
 #include "core/templates/InputLayoutStore.h"
 #include "core/templates/PrintItemSettings.h"
 #include "core/util/IniFile.h"
@@ -276,6 +278,179 @@ private slots:
         undo.remember(9401);
         InputLayoutStore(b.tmp.folder(), 9401).saveInput("zdHKR", {5, 7, 9, 9, true});
         QVERIFY(!undo.hasChanges());
+    }
+
+    // ---- the visit ----------------------------------------------------------------
+
+    // A store writes what the delivered rows hold: empty texts, never NULL.
+    // Leaving a field of an untouched item writes nothing at all, even for a
+    // row that holds NULLs or a blank face; the first change writes.
+    void visitStoresWhatTheRowsHold()
+    {
+        Bench b;
+        test::putItem(b.db, 9401, {"ZDHKR", 120, 45, 10});   // FitParam and BreakNum NULL
+        b.db.execCommand("update ckControl set CtlFontName='' where CtlName='ZDHKR'");
+        const auto types = [&] {
+            return b.db.scalar("select typeof(FitParam) || ',' || typeof(BreakNum) || ',' || CtlFontName "
+                               "from ckControl where CheckTypeID=9401 and CtlName='ZDHKR'").toString();
+        };
+        DesignVisit visit(b.db, b.tmp.folder());
+        visit.showTemplate(9401, {780, 420});
+        const DesignVisit::Selection s = visit.select("zdHKR", QStringLiteral("寄方单位"), {});
+        QCOMPARE(s.loaded, DesignVisit::Loaded::Row);
+        QCOMPARE(s.panel.ctlX, 120.0);
+        QVERIFY(!s.panel.wordBreak && !s.panel.fitPrint);
+
+        QCOMPARE(visit.storeOnLeave(s.panel).status, DesignVisit::Stored::Status::Unchanged);
+        QCOMPARE(types(), QStringLiteral("null,null,"));
+        QVERIFY(!visit.hasChanges());
+
+        PrintPanelValues moved = s.panel;
+        moved.ctlX = 130;
+        QCOMPARE(visit.storeOnLeave(moved).status, DesignVisit::Stored::Status::Written);
+        QCOMPARE(types(), QStringLiteral("text,text,宋体"));
+        QCOMPARE(visit.storeOnLeave(moved).status, DesignVisit::Stored::Status::Unchanged);
+        // An explicit store always writes, and says the row matched.
+        const DesignVisit::Stored again = visit.store(moved);
+        QCOMPARE(again.status, DesignVisit::Stored::Status::Written);
+        QCOMPARE(again.rowsChanged, 1);
+
+        // A new row too.
+        visit.select("zdBZ", QStringLiteral("备注说明"), moved);
+        QCOMPARE(visit.store(moved).status, DesignVisit::Stored::Status::Written);
+        QCOMPARE(b.db.scalar("select typeof(FitParam) || typeof(BreakNum) from ckControl where CheckTypeID=9401 and CtlName='ZDBZ'").toString(),
+                 QStringLiteral("texttext"));
+    }
+
+    // A number outside its box's range is refused with a message naming the
+    // range; nothing is stored. Unticked options do not count.
+    void visitRefusesNumbersOutOfRange_data()
+    {
+        QTest::addColumn<PrintPanelValues>("panel");
+        QTest::addColumn<QString>("message");
+        PrintPanelValues base;
+        base.ctlX = 100;
+        base.ctlY = 100;
+        base.fontSize = 10;
+        PrintPanelValues p = base;
+        p.ctlX = 5500;
+        QTest::newRow("距左 5500") << p << "距左应在 0 到 5000 之间（单位 0.1 毫米），输入的 5500 没有保存。";
+        p = base;
+        p.ctlY = -1;
+        QTest::newRow("距顶 -1") << p << "距顶应在 0 到 5000 之间（单位 0.1 毫米），输入的 -1 没有保存。";
+        p = base;
+        p.fontSize = 99;
+        QTest::newRow("字号 99") << p << "字号应在 6 到 25 之间，输入的 99 没有保存。";
+        p = base;
+        p.wordBreak = true;
+        p.wrapNum = 121;
+        QTest::newRow("wrapping 121") << p << "折行前的字数应在 0 到 120 之间（单位 个汉字），输入的 121 没有保存。";
+        p = base;
+        p.fitParam = 5000;   // cells not ticked: not stored, not checked
+        QTest::newRow("unticked cells") << p << "";
+    }
+    void visitRefusesNumbersOutOfRange()
+    {
+        QFETCH(PrintPanelValues, panel);
+        QFETCH(QString, message);
+        Bench b;
+        test::putItem(b.db, 9401, {"ZDHKR", 120, 45, 10, "", ""});
+        DesignVisit visit(b.db, b.tmp.folder());
+        visit.showTemplate(9401, {780, 420});
+        visit.select("zdHKR", QStringLiteral("寄方单位"), {});
+        for (bool onLeave : {true, false}) {
+            const DesignVisit::Stored s = onLeave ? visit.storeOnLeave(panel) : visit.store(panel);
+            if (message.isEmpty()) {
+                QCOMPARE(s.status, DesignVisit::Stored::Status::Written);
+                continue;
+            }
+            QCOMPARE(s.status, DesignVisit::Stored::Status::OutOfRange);
+            QCOMPARE(s.refusal, message);
+            QCOMPARE(b.row("ZDHKR").at(1).toInt(), 120);
+            QCOMPARE(b.row("ZDHKR").at(4).toInt(), 10);
+            QVERIFY(!visit.hasChanges());
+        }
+    }
+
+    // The visit's undo covers what the offset window changes: offsets,
+    // direction and the entry surface's size, of any template once the
+    // visit opened that window.
+    void visitUndoCoversOffsetsAndSize()
+    {
+        Bench b;
+        test::putTemplate(b.db, 9402, QStringLiteral("快递单(二)"), QStringLiteral("二"), 5, 6, 1);
+        DesignVisit visit(b.db, b.tmp.folder());
+        visit.showTemplate(9401, {780, 420});
+        TemplateOffsets changed;
+        changed.xMove = 30;
+        changed.yMove = -20;
+        changed.tWidth = 900;
+        changed.tHeight = 500;
+        changed.sideways = true;
+        PrintCalibration calibration(b.db);
+        calibration.storeOffsets(9401, changed);
+        QCOMPARE(visit.changedTemplates(), QList<int>{9401});
+
+        visit.rememberAllTemplates();
+        calibration.storeOffsets(9402, changed);
+        QCOMPARE(visit.changedTemplates(), (QList<int>{9401, 9402}));
+        QVERIFY(visit.undo());
+        QVERIFY(!visit.hasChanges());
+        const auto whole = [&](int id) {
+            return b.db.scalar("select XMove || ',' || YMove || ',' || HVPrint || ',' || TWidth || ',' || THeight "
+                               "from CKTypeTable where CheckTypeID=?", {id}).toString();
+        };
+        QCOMPARE(whole(9401), QStringLiteral("0,0,0,780,420"));
+        QCOMPARE(whole(9402), QStringLiteral("5,6,1,780,420"));
+    }
+
+    void visitMillimetreSteps()
+    {
+        Bench b;
+        DesignVisit visit(b.db, b.tmp.folder());
+        visit.showTemplate(9401, {780, 420});
+        QCOMPARE(visit.millimetreStep(50, 10).status, DesignVisit::Step::Status::NoItem);
+        visit.select("zdHKR", QStringLiteral("寄方单位"), {});
+        QCOMPARE(visit.millimetreStep(9, -10).status, DesignVisit::Step::Status::BelowZero);
+        QCOMPARE(visit.millimetreStep(10, -10).value, 0.0);
+        QCOMPARE(visit.millimetreStep(3500, 10).value, 3510.0);
+        QCOMPARE(visit.millimetreStep(3501, 10).status, DesignVisit::Step::Status::AtLimit);
+        QCOMPARE(visit.millimetreStep(123.4, 10).value, 133.4);
+    }
+
+    // Input boxes stay on the picture, one by one and all together.
+    void visitKeepsBoxesOnThePicture_data()
+    {
+        QTest::addColumn<QRect>("wanted");
+        QTest::addColumn<QRect>("kept");
+        QTest::newRow("inside") << QRect(40, 25, 200, 20) << QRect(40, 25, 200, 20);
+        QTest::newRow("off the left") << QRect(-5, 25, 200, 20) << QRect(0, 25, 200, 20);
+        QTest::newRow("off the bottom right") << QRect(700, 410, 100, 20) << QRect(680, 400, 100, 20);
+        QTest::newRow("wider than the picture") << QRect(10, 10, 900, 20) << QRect(0, 10, 780, 20);
+    }
+    void visitKeepsBoxesOnThePicture()
+    {
+        QFETCH(QRect, wanted);
+        QFETCH(QRect, kept);
+        Bench b;
+        DesignVisit visit(b.db, b.tmp.folder());
+        visit.showTemplate(9401, {780, 420});
+        QCOMPARE(visit.keptInside(wanted), kept);
+    }
+    void visitMovesEveryBoxAsFarAsThePicture()
+    {
+        Bench b;
+        QVERIFY(IniFile::writeText(b.layoutPath(), "[view]\nconfigItems=zdHKR,zdSKR,\n"
+                                                   "zdHKR.x=10\nzdHKR.y=30\nzdHKR.w=100\nzdHKR.h=20\n"
+                                                   "zdSKR.x=600\nzdSKR.y=380\nzdSKR.w=150\nzdSKR.h=20\n"
+                                                   "zdBZ.x=0\nzdBZ.y=0\n"));   // not listed: not moved, no limit
+        DesignVisit visit(b.db, b.tmp.folder());
+        visit.showTemplate(9401, {780, 420});
+        QCOMPARE(visit.moveAllDelta(InputLayoutStore::Axis::X, -20), -10);
+        QCOMPARE(visit.moveAllDelta(InputLayoutStore::Axis::X, 40), 30);
+        QCOMPARE(visit.moveAllDelta(InputLayoutStore::Axis::Y, 5), 5);
+        QCOMPARE(visit.moveAllDelta(InputLayoutStore::Axis::Y, 40), 20);
+        QCOMPARE(visit.moveAllDelta(InputLayoutStore::Axis::Y, -40), -30);
     }
 
     // ---- maintenance command ---------------------------------------------------------

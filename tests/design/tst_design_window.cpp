@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
@@ -662,6 +663,141 @@ private slots:
         d.messages.clear();
         d.w->close();
         QVERIFY(d.messages.messages.isEmpty());
+    }
+
+    // Esc on the closing question, or its close button, keeps the visit's
+    // work: only an explicit "否" undoes it (the real message box).
+    void dismissingTheClosingQuestionKeeps_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Esc") << true;
+        QTest::newRow("close button") << false;
+    }
+    void dismissingTheClosingQuestionKeeps()
+    {
+        QFETCH(bool, escape);
+        Design d;
+        d.select(QStringLiteral("寄方单位"));
+        d.click("btPrtBottom");
+        const int moved = d.column("zdHKR", "CtlY").toInt();
+        Messages::setHandler({});
+        QString asked;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            asked = box->text();
+            if (escape)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->close();
+        });
+        poll.start(20);
+        d.w->close();
+        poll.stop();
+        QVERIFY(asked.startsWith(QStringLiteral("本次调整已经保存。保留这些调整吗？")));
+        QCOMPARE(d.column("zdHKR", "CtlY").toInt(), moved);
+    }
+
+    // A number outside a box's range is refused with a message naming the
+    // range and nothing is stored; the box shows what is stored again.
+    void numbersOutsideTheRangeAreRefused_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("距左 5500") << "ctlX" << "5500" << "距左应在 0 到 5000 之间（单位 0.1 毫米），输入的 5500 没有保存。";
+        QTest::newRow("字号 99") << "CtlFontSize" << "99" << "字号应在 6 到 25 之间，输入的 99 没有保存。";
+        QTest::newRow("填写区宽 2000") << "leW" << "2000" << "填写区宽应在 15 到 1000 之间（单位 像素），输入的 2000 没有保存。";
+    }
+    void numbersOutsideTheRangeAreRefused()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        Design d;
+        d.select(QStringLiteral("寄方单位"));
+        const TemplateSnapshot before = DesignUndo::capture(d.db, d.ctx.folder().folder(), 1401);
+        auto *field = d.box(box.toLatin1().constData());
+        const QString shown = field->text();
+        field->setFocus();
+        field->findChild<QLineEdit *>()->selectAll();
+        QTest::keyClicks(field, typed);
+        QCOMPARE(field->text(), typed);
+        d.messages.clear();
+        d.leave(field);
+        QCOMPARE(d.messages.texts(), QStringList{message});
+        QCOMPARE(field->text(), shown);
+        const TemplateSnapshot after = DesignUndo::capture(d.db, d.ctx.folder().folder(), 1401);
+        QCOMPARE(after.rows, before.rows);
+        QCOMPARE(after.layoutBytes, before.layoutBytes);
+    }
+
+    // What the offset window changes belongs to the visit's undo.
+    void undoCoversTheOffsets()
+    {
+        Design d;
+        d.click("btPrintMove");
+        d.db.execCommand("update CKTypeTable set XMove=30, TWidth=900 where CheckTypeID=1401");
+        d.db.execCommand("update CKTypeTable set YMove=-20 where CheckTypeID=1404");
+        d.messages.clear();
+        d.messages.answers << true;
+        d.click("btUndo");
+        QVERIFY(d.messages.messages.first().question);
+        QCOMPARE(d.db.scalar("select XMove || ',' || TWidth from CKTypeTable where CheckTypeID=1401").toString(),
+                 QStringLiteral("0,780"));
+        QCOMPARE(d.db.scalar("select YMove from CKTypeTable where CheckTypeID=1404").toInt(), 0);
+    }
+
+    // "不填写或不打印这个项目！" with no current item does nothing.
+    void hidingWithoutAnItemDoesNothing()
+    {
+        Design d;
+        const QString before = IniFile(d.layoutPath()).text();
+        auto *hidden = d.child<QCheckBox>("ckHidden");
+        QVERIFY(!hidden->isChecked());
+        hidden->click();
+        QVERIFY(!hidden->isChecked());
+        QCOMPARE(IniFile(d.layoutPath()).text(), before);
+    }
+
+    // Input boxes stay on the picture, by arrow and by typed place.
+    void boxesStayOnThePicture()
+    {
+        Design d;
+        d.select(QStringLiteral("寄方单位"));
+        d.child<QSlider>("barMM")->setValue(40);
+        for (int i = 0; i < 40; ++i)
+            d.click("btRunL");
+        QCOMPARE(d.child("zdHKR")->x(), 0);
+        QCOMPARE(d.view("zdHKR.x"), QStringLiteral("0"));
+        QCOMPARE(d.box("leX")->value(), 0);
+        d.box("leY")->setValue(1000);
+        d.leave(d.box("leY"));
+        QWidget *input = d.child("zdHKR");
+        QCOMPARE(input->y() + input->height(), 420);
+        QCOMPARE(d.view("zdHKR.y"), QString::number(420 - input->height()));
+    }
+
+    // Tab walks the boxes the seller types into, never the labelled inputs
+    // of the picture.
+    void tabSkipsThePicture()
+    {
+        Design d;
+        d.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
+        d.child("listCtlLabel")->setFocus(Qt::TabFocusReason);
+        QWidget *picture = d.child("panelImgBg");
+        QStringList reached;
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            QVERIFY2(!picture->isAncestorOf(focus), qPrintable(focus->objectName()));
+            reached << focus->objectName();
+        }
+        QVERIFY(reached.contains("ctlX"));
     }
 
     void maintenancePanelAndOffset()

@@ -3,6 +3,7 @@
 #include "FilledWaybill.h"
 #include "MessageRecorder.h"
 #include "WidgetLookup.h"
+#include "core/printing/PrintFonts.h"
 #include "ui/printing/MillimetreRuler.h"
 #include "ui/printing/PreviewSheet.h"
 #include "ui/printing/PrintPreview.h"
@@ -11,6 +12,7 @@
 #include "core/util/IniFile.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -230,6 +232,69 @@ private slots:
         f.spin("sePaperWidth")->setFocus();
         QTest::keyClick(f.spin("sePaperWidth"), Qt::Key_Return);
         QVERIFY(f.window && f.window->isVisible());
+    }
+
+    // The boxes show what is stored: a refused size puts the stored one
+    // back, and a side set to 未设置 takes the size away.
+    void paperSizeBoxesShowWhatIsStored()
+    {
+        Fixture f(1402);
+        const TemplatePaper stored(f.ctx.programFolder(), 1402);
+        f.typePaper("sePaperWidth", 100);
+        QCOMPARE(f.messages.messages.size(), 1);
+        QCOMPARE(f.spin("sePaperWidth")->value(), 2300);
+        QCOMPARE(*stored.size(), QSize(2300, 1270));
+
+        f.messages.clear();
+        f.typePaper("sePaperHeight", 0);
+        QVERIFY(f.messages.messages.isEmpty());
+        QVERIFY(!stored.size());
+        QCOMPARE(f.spin("sePaperWidth")->text(), QStringLiteral("未设置"));
+        QCOMPARE(f.spin("sePaperHeight")->text(), QStringLiteral("未设置"));
+    }
+
+    // A text is as wide on screen as on paper at every zoom, within a
+    // pixel: the preview lays it out with the print's (unhinted) metrics.
+    void textWidthsMatchThePrintAtEveryZoom()
+    {
+        Fixture f;
+        f.slider("tbStrength")->setValue(0);
+        const int dpi = f.window->preview().page.dpiY;
+        QVERIFY(dpi >= 300);
+        QImage printer(1, 1, QImage::Format_RGB32);
+        printer.setDotsPerMeterX(qRound(dpi / 0.0254));
+        printer.setDotsPerMeterY(qRound(dpi / 0.0254));
+        const auto printedMm = [&](const PreviewText &t) {
+            return QFontMetricsF(toQFont(t.font), &printer).horizontalAdvance(t.text) / dpi * 25.4;
+        };
+        const int phone = f.indexOf(QStringLiteral("0571-88886666"));
+        QVERIFY(phone >= 0);
+        QVERIFY(printedMm(f.sheet()->texts().at(phone)) > 15);
+        for (int zoom : {25, 50, 100, 150, 200, 400}) {
+            f.slider("tbZoom")->setValue(zoom);
+            const double scale = f.sheet()->scale();
+            for (int i = 0; i < f.sheet()->texts().size(); ++i) {
+                const PreviewText &t = f.sheet()->texts().at(i);
+                const double expected = printedMm(t) * scale;
+                QVERIFY2(std::abs(f.sheet()->textRect(i).width() - expected) <= 1.0,
+                         qPrintable(QStringLiteral("%1 at %2%: %3 px, printed %4 px")
+                                        .arg(t.text).arg(zoom).arg(f.sheet()->textRect(i).width()).arg(expected)));
+            }
+        }
+        // The ink ends where the printed ink ends: the advance less the last
+        // digit's right bearing.
+        const QRectF box = f.sheet()->textRect(phone);
+        const PreviewText &t = f.sheet()->texts().at(phone);
+        const QFontMetricsF print(toQFont(t.font), &printer);
+        const double printedRight
+            = box.left() + (printedMm(t) - print.rightBearing(t.text.back()) / dpi * 25.4) * f.sheet()->scale();
+        const QImage image = f.sheet()->grab().toImage();
+        int inkRight = -1;
+        for (int x = int(box.left()); x < int(box.right()) + 20; ++x)
+            if (inkIn(image, QRect(x, int(box.top()), 1, int(box.height()))) > 0)
+                inkRight = x;
+        QVERIFY2(std::abs(inkRight + 0.5 - printedRight) <= 1.5,
+                 qPrintable(QStringLiteral("ink to %1, printed to %2").arg(inkRight).arg(printedRight)));
     }
 
     void escapeCloses()

@@ -1,6 +1,7 @@
 #include "HelpPictures.h"
 
 #include "Painting.h"
+#include "core/printing/PrintFonts.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -197,6 +198,28 @@ QImage drawFeedHelp(Feed feed)
     return img;
 }
 
+namespace {
+
+// The paper's top left corner in the picture and the size of its text.
+const QPointF kPaperCorner(64, 58);
+constexpr qreal kTextPixels = 26;   // one em of the 10-point text
+
+} // namespace
+
+PositionHelpLayout positionHelpLayout()
+{
+    PositionHelpLayout l;
+    l.pointSize = 10;
+    // 10 points are 10/72 inch; the text's em is kTextPixels.
+    l.pixelsPerMm = kTextPixels / (l.pointSize * 25.4 / 72.0);
+    l.position = kPaperCorner + QPointF(150, 120);
+    // The engine starts the text two average character widths right of
+    // the position (the same rule, at a printer's resolution).
+    const double tenths = leftCompensation(PrintFont{QStringLiteral("宋体"), l.pointSize}, 600);
+    l.textStart = l.position + QPointF(tenths / 10.0 * l.pixelsPerMm, 0);
+    return l;
+}
+
 QImage drawPositionHelp()
 {
     const QSize size(600, 360);
@@ -205,10 +228,10 @@ QImage drawPositionHelp()
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    const PositionHelpLayout at = positionHelpLayout();
 
     // The paper's top left part; its right and bottom run on.
-    const QPointF paperCorner(64, 58);
-    const QRectF paper(paperCorner, QPointF(size.width() + 10, 292));
+    const QRectF paper(kPaperCorner, QPointF(size.width() + 10, 292));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 30));
     p.drawRect(paper.translated(4, 4));
@@ -236,41 +259,52 @@ QImage drawPositionHelp()
                    sansFont(13));
     p.restore();
 
-    // A printed text and the top left corner of its cell.
-    const QPointF corner(paper.left() + 196, paper.top() + 120);
+    // The printed text, starting where the engine starts it, and its cell.
+    const QPointF corner = at.position;
     QFont song(QStringLiteral("宋体"));
-    song.setPixelSize(26);
+    song.setPixelSize(int(kTextPixels));
     const QFontMetricsF fm(song);
     const QString text = QStringLiteral("北京砚舟科技");
-    const QRectF cell(corner, QSizeF(fm.horizontalAdvance(text), fm.height()));
+    const QRectF cell(at.textStart, QSizeF(fm.horizontalAdvance(text), fm.height()));
     p.setPen(QPen(QColor(0x1d, 0x6f, 0xa5), 1, Qt::DashLine));
     p.setBrush(Qt::NoBrush);
     p.drawRect(cell);
     p.setPen(QColor(0x11, 0x11, 0x11));
     p.setFont(song);
-    p.drawText(QPointF(corner.x(), corner.y() + fm.ascent()), text);
+    p.drawText(QPointF(at.textStart.x(), corner.y() + fm.ascent()), text);
+    // The item's position: what the two numbers measure.
     p.setPen(Qt::NoPen);
     p.setBrush(Marker);
     p.drawEllipse(corner, 5, 5);
 
-    // 距左: from the left edge to the corner; 距顶: from the top edge down.
+    // 距左: from the left edge to the position; 距顶: from the top edge down.
     const QColor measure(0x1d, 0x6f, 0xa5);
     paintArrow(p, QPointF(paper.left() + 2, corner.y()), corner - QPointF(6, 0), measure, 2.5, true);
     paintArrow(p, QPointF(corner.x(), paper.top() + 2), corner - QPointF(0, 6), measure, 2.5, true);
     p.setPen(measure);
     const QFont label = sansFont(18, true);
-    drawFittedText(p, QRectF(paper.left() + 40, corner.y() - 30, 100, 26), Qt::AlignCenter, QStringLiteral("距左"),
+    drawFittedText(p, QRectF(paper.left() + 30, corner.y() - 30, 100, 26), Qt::AlignCenter, QStringLiteral("距左"),
                    label);
     drawFittedText(p, QRectF(corner.x() + 10, paper.top() + 34, 70, 26), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("距顶"), label);
+    // The gap the engine leaves before the text.
+    const qreal gapY = corner.y() + cell.height() + 8;
+    p.setPen(QPen(Marker, 1.5));
+    p.drawLine(QPointF(corner.x(), corner.y() + 6), QPointF(corner.x(), gapY + 4));
+    p.drawLine(QPointF(at.textStart.x(), cell.bottom()), QPointF(at.textStart.x(), gapY + 4));
+    p.drawLine(QPointF(corner.x(), gapY), QPointF(at.textStart.x(), gapY));
+    const double gapMm = (at.textStart.x() - corner.x()) / at.pixelsPerMm;
     p.setPen(Marker);
-    drawFittedText(p, QRectF(corner.x() + 8, corner.y() + cell.height() + 4, 200, 20),
-                   Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("文字的左上角"), sansFont(13, true));
+    drawFittedText(p, QRectF(corner.x() - 40, gapY + 6, 420, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("项目位置 → 文字从右边约两个字母宽处开始（10号字约 %1 毫米）")
+                       .arg(QString::number(gapMm, 'f', 1)),
+                   sansFont(13, true));
 
     // What the numbers mean.
     p.setPen(Caption);
     drawFittedText(p, QRectF(20, 306, 560, 22), Qt::AlignHCenter | Qt::AlignVCenter,
-                   QStringLiteral("距左、距顶：从纸张左边、上边量到文字左上角的距离"), sansFont(15, true));
+                   QStringLiteral("距左、距顶：从纸张左边、上边量到项目位置（红点），文字在它右边开始打印"),
+                   sansFont(15, true));
     p.setPen(QColor(0x4f, 0x5b, 0x62));
     drawFittedText(p, QRectF(20, 330, 560, 20), Qt::AlignHCenter | Qt::AlignVCenter,
                    QStringLiteral("单位为 0.1 毫米：100 即 10 毫米；整体偏移再加在每一项上"), sansFont(13));

@@ -67,6 +67,12 @@ TemplateSnapshot DesignUndo::capture(Database &db, const ProgramFolder &folder, 
             row << rows.at(r, c);
         s.rows << row;
     }
+    const RowSet type = db.openQuery(
+        QStringLiteral("select XMove, YMove, HVPrint, TWidth, THeight from CKTypeTable where CheckTypeID=?"),
+        {templateId});
+    if (!type.eof())
+        for (int c = 0; c < type.columns().size(); ++c)
+            s.wholePrint << type.at(0, c);
     QFile layout(layoutIniPath(folder, templateId));
     s.layoutExisted = layout.exists();
     if (s.layoutExisted && layout.open(QIODevice::ReadOnly))
@@ -81,10 +87,19 @@ void DesignUndo::remember(int templateId)
     m_snapshots.insert(templateId, capture(m_db, m_folder, templateId));
 }
 
+void DesignUndo::rememberAll()
+{
+    const RowSet ids = m_db.openQuery(QStringLiteral("select CheckTypeID from CKTypeTable"));
+    for (int r = 0; r < ids.recordCount(); ++r)
+        remember(ids.at(r, 0).toInt());
+}
+
 bool DesignUndo::differs(const TemplateSnapshot &kept)
 {
     const TemplateSnapshot now = capture(m_db, m_folder, kept.templateId);
     if (!sameRows(kept.rows, now.rows))
+        return true;
+    if (!sameRows({kept.wholePrint.toVector()}, {now.wholePrint.toVector()}))
         return true;
     if (kept.layoutExisted != now.layoutExisted)
         return true;
@@ -119,6 +134,10 @@ void DesignUndo::restoreRows(const TemplateSnapshot &kept)
         for (const QVector<QVariant> &row : kept.rows)
             m_db.execCommand(sql, QVariantList(row.cbegin(), row.cend()));
     }
+    if (kept.wholePrint.size() == 5)
+        m_db.execCommand(QStringLiteral("update CKTypeTable set XMove=?, YMove=?, HVPrint=?, TWidth=?, THeight=? "
+                                        "where CheckTypeID=?"),
+                         kept.wholePrint + QVariantList{kept.templateId});
     transaction.commit();
 }
 

@@ -12,14 +12,17 @@ namespace kdd {
 
 class Database;
 
-// What design mode changes of one template, as it was when design mode
-// first showed the template: its print item rows and the bytes of its
-// layout INI (or that there was none).
+// What a design visit changes of one template, as it was when the visit
+// first showed the template: its print item rows, its whole-print settings
+// (offsets, feed direction, entry surface size, changed through the offset
+// window the visit opens) and the bytes of its layout INI (or that there
+// was none).
 struct TemplateSnapshot
 {
     int templateId = 0;
     QStringList columns;                 // of ckControl, as the database names them
     QVector<QVector<QVariant>> rows;     // in the order the rows were made
+    QVariantList wholePrint;             // XMove, YMove, HVPrint, TWidth, THeight; empty without a row
     bool layoutExisted = false;
     QByteArray layoutBytes;
 };
@@ -35,6 +38,9 @@ public:
 
     // Keeps the template's state unless it is kept already. Throws DbError.
     void remember(int templateId);
+    // Keeps the state of every template (before a window that may change
+    // any of them, such as the offset window). Throws DbError.
+    void rememberAll();
     bool remembers(int templateId) const { return m_snapshots.contains(templateId); }
 
     // The templates whose rows or layout differ from what was kept.

@@ -77,12 +77,33 @@ int PrintCalibration::storeOffsets(int id, const TemplateOffsets &offsets)
         {offsets.xMove, offsets.yMove, offsets.tHeight, offsets.tWidth, offsets.sideways ? 1 : 0, id});
 }
 
-int PrintCalibration::applyToAllTemplates(int xMove, int yMove, int hvPrint)
+QStringList PrintCalibration::templatesFedOtherwise(int hvPrint)
+{
+    const RowSet rows = m_db.openQuery(QStringLiteral("select TypeName, HVPrint from ckTypeTable order by ShowOrd, CheckTypeID"));
+    QStringList names;
+    for (int r = 0; r < rows.recordCount(); ++r)
+        if (showsSideways(rows.at(r, 1).toString()) != (hvPrint != 0))
+            names << trimBlanks(rows.at(r, 0).toString());
+    return names;
+}
+
+int PrintCalibration::applyToAllTemplates(int xMove, int yMove, int hvPrint, bool directionToAll)
 {
     // Either every template takes the printer's values or none does.
     Database::Transaction transaction(m_db);
-    const int changed = m_db.execCommand(QStringLiteral("update ckTypeTable set XMove=?,YMove=?,HVPrint=?"),
-                                         {xMove, yMove, hvPrint});
+    int changed = 0;
+    if (directionToAll) {
+        changed = m_db.execCommand(QStringLiteral("update ckTypeTable set XMove=?,YMove=?,HVPrint=?"),
+                                   {xMove, yMove, hvPrint});
+    } else {
+        changed = m_db.execCommand(QStringLiteral("update ckTypeTable set XMove=?,YMove=?"), {xMove, yMove});
+        // Those already fed that way take the direction as it is written.
+        const RowSet rows = m_db.openQuery(QStringLiteral("select CheckTypeID, HVPrint from ckTypeTable"));
+        for (int r = 0; r < rows.recordCount(); ++r)
+            if (showsSideways(rows.at(r, 1).toString()) == (hvPrint != 0))
+                m_db.execCommand(QStringLiteral("update ckTypeTable set HVPrint=? where CheckTypeID=?"),
+                                 {hvPrint, rows.at(r, 0)});
+    }
     transaction.commit();
     return changed;
 }

@@ -79,9 +79,16 @@ public:
     // template; returns the number of rows changed (0: no such template).
     int storeOffsets(int id, const TemplateOffsets &offsets);
 
+    // The names (TypeName) of the templates fed the other way than hvPrint
+    // (as the offset window shows them), e.g. the sideways EMS form when a
+    // printer's upright direction is applied.
+    QStringList templatesFedOtherwise(int hvPrint);
+
     // Gives every template of every kind, hidden ones too, the same
-    // offsets and direction, all or none; returns the rows changed.
-    int applyToAllTemplates(int xMove, int yMove, int hvPrint);
+    // offsets, all or none; the direction goes to every template when
+    // directionToAll, else only to those already fed that way (the others
+    // keep theirs). Returns the rows changed.
+    int applyToAllTemplates(int xMove, int yMove, int hvPrint, bool directionToAll = true);
 
 private:
     Database &m_db;

@@ -35,9 +35,9 @@ PrintItemValues PrintItemSettings::fromPanel(const PrintPanelValues &panel)
         v.breakNum = QString::number(panel.wrapNum);
     } else {
         v.breakFontSize = 0;
-        v.breakNum.clear();
+        v.breakNum = QStringLiteral("");
     }
-    v.fitParam = panel.fitPrint ? QString::number(panel.fitParam) : QString();
+    v.fitParam = panel.fitPrint ? QString::number(panel.fitParam) : QStringLiteral("");
     return v;
 }
 
@@ -48,9 +48,23 @@ QVariant PrintItemSettings::positionValue(double tenths)
     return QVariant(tenths);
 }
 
-PrintItemStoreResult PrintItemSettings::store(int templateId, const QString &controlName, const QString &label,
-                                              const PrintItemValues &v)
+namespace {
+
+// A null text is bound as NULL; the rows hold an empty text instead.
+QString textValue(const QString &text)
 {
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+} // namespace
+
+PrintItemStoreResult PrintItemSettings::store(int templateId, const QString &controlName, const QString &label,
+                                              const PrintItemValues &values)
+{
+    PrintItemValues v = values;
+    v.fitParam = textValue(v.fitParam);
+    v.breakNum = textValue(v.breakNum);
+    v.fontName = textValue(v.fontName);
     const QString item = controlName.toUpper();
     PrintItemStoreResult result;
     result.rowsChanged = m_db.execCommand(
@@ -64,7 +78,7 @@ PrintItemStoreResult PrintItemSettings::store(int templateId, const QString &con
         QStringLiteral("insert into CKControl (CheckTypeID, CtlName, CtlCName, CtlX, CtlY, CtlFontName, "
                        "CtlFontSize, Bold, Italic, UnderLine, FitParam, BreakFontSize, BreakNum) "
                        "values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-        {templateId, item, label, positionValue(v.ctlX), positionValue(v.ctlY), v.fontName, v.fontSize, v.bold,
+        {templateId, item, textValue(label), positionValue(v.ctlX), positionValue(v.ctlY), v.fontName, v.fontSize, v.bold,
          v.italic, v.underline, v.fitParam, v.breakFontSize, v.breakNum});
     result.inserted = result.rowsChanged > 0;
     return result;

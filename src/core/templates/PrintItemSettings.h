@@ -41,6 +41,8 @@ struct PrintItemValues
     QString fitParam;             // empty: plain printing
     int breakFontSize = 0;
     QString breakNum;             // empty: no wrapping
+
+    bool operator==(const PrintItemValues &) const = default;
 };
 
 // What one store did: the rows the update or the insert changed. An update
@@ -70,7 +72,7 @@ public:
 
     // The row the panel stands for: style flags as 1/0, a blank face as
     // 宋体, wrapping and cells only when ticked (break font size 0 and empty
-    // texts otherwise).
+    // texts otherwise, as the delivered rows hold them: never NULL).
     static PrintItemValues fromPanel(const PrintPanelValues &panel);
 
     // Updates the item's row; when no row matched, inserts one under label

@@ -40,6 +40,13 @@ bool Messages::ask(const QString &text, const QString &caption, Icon icon, QWidg
     return show({text, caption, icon, true}, parent);
 }
 
+bool Messages::answeredNo(const QString &text, const QString &caption, Icon icon, QWidget *parent)
+{
+    Message m{text, caption, icon, true};
+    m.escapeIsYes = true;
+    return !show(m, parent);
+}
+
 bool Messages::show(const Message &m, QWidget *parent)
 {
     if (handler())
@@ -58,6 +65,8 @@ bool Messages::show(const Message &m, QWidget *parent)
         box.setDefaultButton(QMessageBox::Yes);
         box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
         box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
+        if (m.escapeIsYes)
+            box.setEscapeButton(QMessageBox::Yes);
     } else {
         box.setStandardButtons(QMessageBox::Ok);
         box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));

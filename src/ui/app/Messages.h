@@ -22,6 +22,7 @@ public:
         QString caption;
         Icon icon = Icon::Information;
         bool question = false;   // Yes/No buttons instead of OK
+        bool escapeIsYes = false;   // Esc and the close button answer Yes, not No
     };
 
     // Returns the answer: true for Yes (and for OK).
@@ -37,6 +38,11 @@ public:
     // Yes/No question; true when Yes was pressed.
     static bool ask(const QString &text, const QString &caption = QStringLiteral("提示"),
                     Icon icon = Icon::Question, QWidget *parent = nullptr);
+
+    // Yes/No question for keeping work: true only when No was pressed;
+    // Esc and the box's close button leave things as they are (Yes).
+    static bool answeredNo(const QString &text, const QString &caption = QStringLiteral("提示"),
+                           Icon icon = Icon::Question, QWidget *parent = nullptr);
 
     // Replaces the real boxes (tests); an empty handler restores them.
     static void setHandler(Handler handler);

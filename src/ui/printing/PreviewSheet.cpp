@@ -15,9 +15,6 @@ namespace kdd::ui {
 
 namespace {
 
-// Millimetres per point.
-constexpr double kMmPerPoint = 25.4 / 72.0;
-
 QString mm(double tenths)
 {
     return QString::number(tenths / 10.0, 'f', 1);
@@ -110,21 +107,33 @@ QRectF PreviewSheet::printableRect() const
         .intersected(paperRect(0, 0, m_page.width, m_page.height));
 }
 
-QFont PreviewSheet::screenFont(const PrintFont &font) const
+int PreviewSheet::layoutDpi() const
+{
+    return m_page.dpiY > 0 ? m_page.dpiY : 600;
+}
+
+double PreviewSheet::layoutScale() const
+{
+    return m_pixelsPerMm * 25.4 / layoutDpi();
+}
+
+QFont PreviewSheet::layoutFont(const PrintFont &font) const
 {
     QFont f = toQFont(font);
+    f.setHintingPreference(QFont::PreferNoHinting);
     const double points = font.pointSize > 0 ? font.pointSize : f.pointSizeF();
-    // The em the printer gives the font, in screen pixels at this scale.
-    const double emPixels = points * kMmPerPoint * m_pixelsPerMm;
-    f.setPointSizeF(std::max(0.5, emPixels * 72.0 / logicalDpiY()));
+    // The em in the printer's pixels, as this widget's logical pixels.
+    const double emPixels = points * layoutDpi() / 72.0;
+    f.setPointSizeF(emPixels * 72.0 / logicalDpiY());
     return f;
 }
 
 QRectF PreviewSheet::textRect(int i) const
 {
     const PreviewText &t = m_texts.at(i);
-    const QFontMetricsF metrics(screenFont(t.font), this);
-    return {toWidget(t.at), QSizeF(metrics.horizontalAdvance(t.text), metrics.height())};
+    const QFontMetricsF metrics(layoutFont(t.font), this);
+    const double k = layoutScale();
+    return {toWidget(t.at), QSizeF(metrics.horizontalAdvance(t.text) * k, metrics.height() * k)};
 }
 
 int PreviewSheet::textsOutsidePrintableArea() const
@@ -180,12 +189,16 @@ void PreviewSheet::paintEvent(QPaintEvent *event)
     // The texts, cut where the printer cuts them.
     p.setClipRect(printable);
     p.setRenderHint(QPainter::TextAntialiasing);
+    const double k = layoutScale();
     for (const PreviewText &t : m_texts) {
-        const QFont f = screenFont(t.font);
+        const QFont f = layoutFont(t.font);
+        p.save();
+        p.translate(toWidget(t.at));
+        p.scale(k, k);
         p.setFont(f);
         p.setPen(t.font.color);
-        const QPointF at = toWidget(t.at);
-        p.drawText(QPointF(at.x(), at.y() + QFontMetricsF(f, this).ascent()), t.text);
+        p.drawText(QPointF(0, QFontMetricsF(f, this).ascent()), t.text);
+        p.restore();
     }
 }
 

@@ -58,7 +58,14 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    QFont screenFont(const PrintFont &font) const;
+    // Texts are laid out as the printer lays them out: the font at the
+    // printer's resolution, unhinted (design advances), drawn scaled down
+    // to the screen. A font sized for the screen instead gets the screen's
+    // hinted advances, a few percent narrower at small pixel sizes.
+    QFont layoutFont(const PrintFont &font) const;
+    // Screen pixels per laid-out pixel.
+    double layoutScale() const;
+    int layoutDpi() const;
     QRectF paperRect(double left, double top, double width, double height) const;
     QRectF printableRect() const;
 

@@ -265,32 +265,34 @@ void TfrmPrintPreview::sePaperSizeExit()
     if (m_paper ? typed == *m_paper : typed.isNull())
         return;
     TemplatePaper paper(m_main.programFolder(), m_preview.templateId);
-    if (typed.isNull()) {
-        if (!paper.clear()) {
-            Messages::error(QStringLiteral("纸张尺寸无法保存：写不进文件 %1").arg(paper.layoutFile()),
-                            QStringLiteral("错误"), this);
-            return;
-        }
+    const auto bad = [](int v) { return v != 0 && (v < TemplatePaper::kMinimum || v > TemplatePaper::kMaximum); };
+    if (bad(typed.width()) || bad(typed.height())) {
+        telling = true;
+        Messages::warn(QStringLiteral("纸张宽/高应在 %1 到 %2 之间（单位 0.1 毫米，即 %3 到 %4 毫米）。")
+                           .arg(TemplatePaper::kMinimum)
+                           .arg(TemplatePaper::kMaximum)
+                           .arg(TemplatePaper::kMinimum / 10)
+                           .arg(TemplatePaper::kMaximum / 10),
+                       QStringLiteral("提示"), this);
+        telling = false;
+        showPaperSize();   // the boxes show what is stored
+        return;
+    }
+    bool written = true;
+    if (typed.width() == 0 || typed.height() == 0) {
+        if (!m_paper)
+            return;   // a new size: the other side is still to come
+        // Either side of a stored size set to 未设置 takes the size away,
+        // so the boxes never show half a size that is not stored.
+        written = paper.clear();
     } else {
-        const auto bad = [](int v) { return v != 0 && (v < TemplatePaper::kMinimum || v > TemplatePaper::kMaximum); };
-        if (bad(typed.width()) || bad(typed.height())) {
-            telling = true;
-            Messages::warn(QStringLiteral("纸张宽/高应在 %1 到 %2 之间（单位 0.1 毫米，即 %3 到 %4 毫米）。")
-                               .arg(TemplatePaper::kMinimum)
-                               .arg(TemplatePaper::kMaximum)
-                               .arg(TemplatePaper::kMinimum / 10)
-                               .arg(TemplatePaper::kMaximum / 10),
-                           QStringLiteral("提示"), this);
-            telling = false;
-            return;
-        }
-        if (typed.width() == 0 || typed.height() == 0)
-            return;   // the other side is still to come
-        if (!paper.setSize(typed)) {
-            Messages::error(QStringLiteral("纸张尺寸无法保存：写不进文件 %1").arg(paper.layoutFile()),
-                            QStringLiteral("错误"), this);
-            return;
-        }
+        written = paper.setSize(typed);
+    }
+    if (!written) {
+        Messages::error(QStringLiteral("纸张尺寸无法保存：写不进文件 %1").arg(paper.layoutFile()),
+                        QStringLiteral("错误"), this);
+        showPaperSize();
+        return;
     }
     refresh();
 }

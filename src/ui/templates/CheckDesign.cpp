@@ -125,22 +125,28 @@ TfmCheckDesign::TfmCheckDesign(AppContext &main, QWidget *parent)
     , m_main(main)
     , m_db(main.programFolder(), QStringLiteral("TfmCheckDesign"))
     , ui(std::make_unique<Ui::TfmCheckDesign>())
-    , m_undo(m_db, main.programFolder())
+    , m_visit(m_db, main.programFolder())
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setModal(true);
 
-    ui->ctlX->setTypingRange(0, 5000);
-    ui->ctlY->setTypingRange(0, 5000);
-    ui->leX->setTypingRange(30, 1000);
-    ui->leX->setValue(30);
-    ui->leY->setTypingRange(30, 1000);
-    ui->leY->setValue(30);
-    ui->leH->setTypingRange(14, 60);
-    ui->leH->setValue(14);
-    ui->leW->setTypingRange(15, 1000);
-    ui->leW->setValue(20);
+    const struct
+    {
+        DesignSpinBox *box;
+        DesignNumber number;
+        int initial;
+    } numbers[] = {{ui->ctlX, DesignNumber::Left, 0},         {ui->ctlY, DesignNumber::Top, 0},
+                   {ui->CtlFontSize, DesignNumber::FontSize, 10}, {ui->WrapNum, DesignNumber::WrapNum, 20},
+                   {ui->edtBreakFontSize, DesignNumber::BreakFontSize, 10},
+                   {ui->FitParam, DesignNumber::FitParam, 35}, {ui->leX, DesignNumber::BoxLeft, 30},
+                   {ui->leY, DesignNumber::BoxTop, 30},       {ui->leH, DesignNumber::BoxHeight, 14},
+                   {ui->leW, DesignNumber::BoxWidth, 20}};
+    for (const auto &n : numbers) {
+        const NumberRange range = DesignVisit::range(n.number);
+        n.box->setTypingRange(range.minimum, range.maximum);
+        n.box->showValue(n.initial);
+    }
 
     QPalette rule = ui->lbRule->palette();
     rule.setColor(QPalette::Window, kRuleBar);
@@ -188,6 +194,12 @@ void TfmCheckDesign::buildInputs()
     QWidget *panel = ui->panelImgBg;
     const auto add = [this](QWidget *w, const QString &name) {
         w->setObjectName(name);
+        // The inputs on the picture only show their labels: a click makes
+        // one current, Tab walks the boxes the seller types into.
+        w->setFocusPolicy(Qt::ClickFocus);
+        for (QWidget *part : w->findChildren<QWidget *>())
+            if (part->focusPolicy() & Qt::TabFocus)
+                part->setFocusPolicy(Qt::ClickFocus);
         w->setGeometry(0, 0, 1, 1);
         w->hide();
         w->installEventFilter(this);
@@ -290,13 +302,7 @@ void TfmCheckDesign::connectPanel()
     connect(ui->btPrtBottom, &QPushButton::clicked, this, &TfmCheckDesign::btPrtBottomClick);
     connect(ui->btPrtLeft, &QPushButton::clicked, this, &TfmCheckDesign::btPrtLeftClick);
     connect(ui->btPrtRight, &QPushButton::clicked, this, &TfmCheckDesign::btPrtRightClick);
-    connect(ui->btPrintMove, &QPushButton::clicked, this, [this] {
-        // Without an entry window the main window has no current template:
-        // the offset window opens on the one being designed.
-        if (!m_main.entryWindow())
-            m_main.setCurrentTemplateId(currentTemplate());
-        m_main.runCommand(QStringLiteral("JZDconfig"));
-    });
+    connect(ui->btPrintMove, &QPushButton::clicked, this, &TfmCheckDesign::runOffsetWindow);
     connect(ui->btTestPrint, &QPushButton::clicked, this, &TfmCheckDesign::nTestPrintClick);
     connect(ui->btTestPreview, &QPushButton::clicked, this, &TfmCheckDesign::nTestPreviewClick);
     auto *previewKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2), this);
@@ -395,7 +401,6 @@ void TfmCheckDesign::FormCreate()
     labelInputs();
     fillFontBox();
     clearCurrentItem();
-    m_showMessages = true;
 }
 
 void TfmCheckDesign::showEvent(QShowEvent *event)
@@ -489,20 +494,23 @@ void TfmCheckDesign::loadTemplate(int id)
     m_surface->showTemplate(id);
     // A click on a tick option makes it the current item (and ticks it,
     // so the test page shows its mark).
-    for (QCheckBox *box : m_surface->tickBoxes())
+    for (QCheckBox *box : m_surface->tickBoxes()) {
         box->installEventFilter(this);
+        box->setFocusPolicy(Qt::ClickFocus);
+    }
     m_picture->lower();
-    layoutWindow();
+    const QSize picture = layoutWindow();
     labelInputs();
     try {
-        m_undo.remember(id);
+        m_visit.showTemplate(id, picture);
     } catch (const DbError &e) {
         qCWarning(lcUi, "design mode cannot undo template %d: %s", id, qUtf8Printable(e.message()));
+        m_db.close();
     }
     m_status->setText(QStringLiteral("没有选中调整项目！"));
 }
 
-void TfmCheckDesign::layoutWindow()
+QSize TfmCheckDesign::layoutWindow()
 {
     std::optional<TemplateRow> row;
     try {
@@ -523,6 +531,7 @@ void TfmCheckDesign::layoutWindow()
     layout()->activate();
     adjustSize();
     placeOverlays();
+    return {pictureWidth, pictureHeight};
 }
 
 void TfmCheckDesign::setCaptionFor(const QString &describe)
@@ -580,6 +589,7 @@ void TfmCheckDesign::clearCurrentItem()
     m_currentLabel.clear();
     m_listItemShown = nullptr;
     ui->leName->clear();
+    m_visit.clearItem();
 }
 
 void TfmCheckDesign::paintControlStyle(QWidget *control, bool highlighted)
@@ -673,26 +683,26 @@ void TfmCheckDesign::listCtlLabelClick(QObject *sender)
     }
     showPlace(item);
 
-    if (!PrintItemSettings::hasPrintSettings(name)) {
+    DesignVisit::Selection selection;
+    try {
+        selection = m_visit.select(name, m_currentLabel, panelValues());
+    } catch (const DbError &e) {
+        qCWarning(lcUi, "print item %s not read: %s", qUtf8Printable(name), qUtf8Printable(e.message()));
+        m_db.close();
+    }
+    if (selection.loaded == DesignVisit::Loaded::NoPrintSettings) {
         setBackground(ui->ckHidden, kCurrentInput);
         m_status->setText(QStringLiteral("当前调整:") + m_currentLabel);
         m_loading = false;
         return;
     }
-    std::optional<PrintItemRow> row;
-    try {
-        row = PrintItemSettings(m_db).load(currentTemplate(), name);
-    } catch (const DbError &e) {
-        qCWarning(lcUi, "print item %s not read: %s", qUtf8Printable(name), qUtf8Printable(e.message()));
-        m_db.close();
-    }
-    if (!row) {
+    if (selection.loaded == DesignVisit::Loaded::NoRow) {
         // The panel keeps what it showed; the first store makes the row.
         m_status->setText(QStringLiteral("还没有该项打印配置信息！"));
         m_loading = false;
         return;
     }
-    fillPanel(*row);
+    fillPanel(selection.panel);
     m_status->setText(QStringLiteral("当前调整:") + m_currentLabel);
     m_loading = false;
 }
@@ -706,32 +716,20 @@ void TfmCheckDesign::showPlace(QWidget *control)
     ui->leH->showValue(g.height());
 }
 
-void TfmCheckDesign::fillPanel(const PrintItemRow &row)
+void TfmCheckDesign::fillPanel(const PrintPanelValues &p)
 {
-    ui->ctlX->showValue(row.ctlX);
-    ui->ctlY->showValue(row.ctlY);
-    ui->CtlFontSize->setValue(row.fontSize);
-    ui->CtlFontName->setEditText(row.fontName);
-    ui->ckBold->setChecked(row.bold > 0);
-    ui->ckItalic->setChecked(row.italic > 0);
-    ui->ckUnderLine->setChecked(row.underline > 0);
-    ui->FitParam->setValue(trimBlanks(row.fitParam).toInt());
-    ui->edtBreakFontSize->setValue(row.breakFontSize);
-
-    const QString breakNum = trimBlanks(row.breakNum);
-    if (!breakNum.isEmpty()) {
-        ui->WrapNum->setValue(breakNum.toInt());
-        setWordBreak(true, kWordBreakOn);
-    } else {
-        ui->WrapNum->setValue(100);
-        setWordBreak(false, kWordBreakOff);
-    }
-    if (!trimBlanks(row.fitParam).isEmpty()) {
-        setFitPrint(true, kFitOn);
-    } else {
-        ui->FitParam->setValue(20);
-        setFitPrint(false, kFitOff);
-    }
+    ui->ctlX->showValue(p.ctlX);
+    ui->ctlY->showValue(p.ctlY);
+    ui->CtlFontSize->showValue(p.fontSize);
+    ui->CtlFontName->setEditText(p.fontName);
+    ui->ckBold->setChecked(p.bold);
+    ui->ckItalic->setChecked(p.italic);
+    ui->ckUnderLine->setChecked(p.underline);
+    ui->edtBreakFontSize->showValue(p.breakFontSize);
+    ui->WrapNum->showValue(p.wrapNum);
+    setWordBreak(p.wordBreak, p.wordBreak ? kWordBreakOn : kWordBreakOff);
+    ui->FitParam->showValue(p.fitParam);
+    setFitPrint(p.fitPrint, p.fitPrint ? kFitOn : kFitOff);
 }
 
 void TfmCheckDesign::setWordBreak(bool on, const QString &caption)
@@ -781,38 +779,70 @@ PrintPanelValues TfmCheckDesign::panelValues() const
 
 void TfmCheckDesign::btSaveCheckClick()
 {
-    if (!m_current) {
-        Messages::inform(QStringLiteral("请点击选择左边列表中的数据项目！"), kCaption, this);
-        return;
-    }
-    const QString name = m_current->objectName();
-    if (!PrintItemSettings::hasPrintSettings(name)) {
-        Messages::inform(QStringLiteral("非打印项目，不需要保存打印位置参数~~"), kCaption, this);
-        return;
-    }
-    PrintItemStoreResult result;
-    try {
-        result = PrintItemSettings(m_db).store(currentTemplate(), name, m_currentLabel,
-                                               PrintItemSettings::fromPanel(panelValues()));
-    } catch (const DbError &e) {
-        qCWarning(lcUi, "print settings of %s not stored: %s", qUtf8Printable(name), qUtf8Printable(e.message()));
-        m_db.close();
-        Messages::inform(QStringLiteral("保存设置失败！"), kCaption, this);
-        return;
-    }
-    if (!m_showMessages)
-        return;
-    Messages::inform(QStringLiteral("' ") + m_currentLabel
-                         + (result.rowsChanged > 0 ? QStringLiteral("' 打印细节修改成功！")
-                                                   : QStringLiteral("' 打印细节没有变动！")),
-                     kCaption, this);
+    storePanel(false);
 }
 
 void TfmCheckDesign::storeSilently()
 {
-    m_showMessages = false;
-    btSaveCheckClick();
-    m_showMessages = true;
+    storePanel(true);
+}
+
+void TfmCheckDesign::storePanel(bool onLeave)
+{
+    DesignVisit::Stored stored;
+    try {
+        stored = onLeave ? m_visit.storeOnLeave(panelValues()) : m_visit.store(panelValues());
+    } catch (const DbError &e) {
+        qCWarning(lcUi, "print settings of %s not stored: %s", qUtf8Printable(m_visit.itemName()),
+                  qUtf8Printable(e.message()));
+        m_db.close();
+        Messages::inform(QStringLiteral("保存设置失败！"), kCaption, this);
+        return;
+    }
+    switch (stored.status) {
+    case DesignVisit::Stored::Status::NoItem:
+        Messages::inform(QStringLiteral("请点击选择左边列表中的数据项目！"), kCaption, this);
+        return;
+    case DesignVisit::Stored::Status::NoPrintSettings:
+        Messages::inform(QStringLiteral("非打印项目，不需要保存打印位置参数~~"), kCaption, this);
+        return;
+    case DesignVisit::Stored::Status::OutOfRange:
+        revertRefusedBoxes();
+        Messages::warn(stored.refusal, kCaption, this);
+        return;
+    case DesignVisit::Stored::Status::Unchanged:
+        return;
+    case DesignVisit::Stored::Status::Written:
+        break;
+    }
+    keepShownPanel();
+    if (onLeave)
+        return;
+    Messages::inform(QStringLiteral("' ") + m_currentLabel
+                         + (stored.rowsChanged > 0 ? QStringLiteral("' 打印细节修改成功！")
+                                                   : QStringLiteral("' 打印细节没有变动！")),
+                     kCaption, this);
+}
+
+QList<DesignSpinBox *> TfmCheckDesign::panelBoxes() const
+{
+    return {ui->ctlX, ui->ctlY, ui->CtlFontSize, ui->WrapNum, ui->edtBreakFontSize, ui->FitParam};
+}
+
+void TfmCheckDesign::revertRefusedBoxes()
+{
+    const bool loading = m_loading;
+    m_loading = true;   // putting a box back is no change of the seller's
+    for (DesignSpinBox *box : panelBoxes())
+        if (box->typedOutsideRange())
+            box->revert();
+    m_loading = loading;
+}
+
+void TfmCheckDesign::keepShownPanel()
+{
+    for (DesignSpinBox *box : panelBoxes())
+        box->keepShown();
 }
 
 void TfmCheckDesign::fieldExit(QWidget *field)
@@ -838,22 +868,22 @@ void TfmCheckDesign::fieldExit(QWidget *field)
 
 void TfmCheckDesign::millimetreStep(DesignSpinBox *box, int delta)
 {
-    if (!m_current) {
+    box->interpretText();
+    // A fraction read from elsewhere moves by exactly one millimetre too.
+    const DesignVisit::Step step = m_visit.millimetreStep(box->exactValue(), delta);
+    switch (step.status) {
+    case DesignVisit::Step::Status::NoItem:
         Messages::inform(QStringLiteral("请选择左侧需要设置的项目！"), kCaption, this);
         return;
-    }
-    box->interpretText();
-    const double value = box->exactValue();
-    if (delta < 0) {
-        if (value < 10) {
-            Messages::inform(QStringLiteral("测量数值不可能小于0，请查看打印参数示意图原理~"), kCaption, this);
-            return;
-        }
-    } else if (value > 3500) {
+    case DesignVisit::Step::Status::BelowZero:
+        Messages::inform(QStringLiteral("测量数值不可能小于0，请查看打印参数示意图原理~"), kCaption, this);
         return;
+    case DesignVisit::Step::Status::AtLimit:
+        return;
+    case DesignVisit::Step::Status::Moved:
+        break;
     }
-    // A fraction read from elsewhere moves by exactly one millimetre too.
-    box->showValue(value + delta);
+    box->showValue(step.value);
     if (!m_loading)
         storeSilently();
 }
@@ -965,8 +995,13 @@ void TfmCheckDesign::btSaveFaceClick()
     InputLayoutStore store(m_main.programFolder(), currentTemplate());
     bool written = false;
     if (ui->ckAllMove->isChecked()) {
-        written = store.moveAll(m_moveAxis, ui->barMM->value() * m_moveDirection);
-        if (written) {
+        // As far as every laid-out input stays on the picture.
+        const int wanted = ui->barMM->value() * m_moveDirection;
+        const int delta = m_visit.moveAllDelta(m_moveAxis, wanted);
+        if (delta != wanted)
+            m_status->setText(QStringLiteral("填写区已到底图边缘，不能再移动了。"));
+        written = delta == 0 || store.moveAll(m_moveAxis, delta);
+        if (written && delta != 0) {
             m_surface->setControlsPosition();
             // The boxes show where the current input is now, so leaving one
             // later does not put it back.
@@ -989,6 +1024,16 @@ void TfmCheckDesign::layoutBoxExit(DesignSpinBox *box)
     if (!needItem())
         return;
     box->interpretText();
+    if (box->typedOutsideRange()) {
+        const DesignNumber number = box == ui->leX ? DesignNumber::BoxLeft
+            : box == ui->leY                       ? DesignNumber::BoxTop
+            : box == ui->leW                       ? DesignNumber::BoxWidth
+                                                   : DesignNumber::BoxHeight;
+        const QString refusal = DesignVisit::range(number).refusal(box->value());
+        box->revert();
+        Messages::warn(refusal, kCaption, this);
+        return;
+    }
     QRect g = m_current->geometry();
     const int value = box->value();
     if (box == ui->leX)
@@ -999,8 +1044,19 @@ void TfmCheckDesign::layoutBoxExit(DesignSpinBox *box)
         g.setWidth(value);
     else
         g.setHeight(value);
-    m_current->setGeometry(g);
+    placeCurrent(g);
     btSaveFaceClick();
+}
+
+void TfmCheckDesign::placeCurrent(const QRect &g)
+{
+    const QRect kept = m_visit.keptInside(g);
+    m_current->setGeometry(kept);
+    if (kept == g)
+        return;
+    // The boxes show where the input lies, so the layout stores that.
+    showPlace(m_current);
+    m_status->setText(QStringLiteral("填写区已到底图边缘，不能再移动了。"));
 }
 
 void TfmCheckDesign::changeSize(bool height, int step)
@@ -1013,8 +1069,8 @@ void TfmCheckDesign::changeSize(bool height, int step)
         g.setHeight(g.height() + step);
     else
         g.setWidth(g.width() + step);
-    m_current->setGeometry(g);
     box->showValue(qBound(box->typingMinimum(), box->value() + step, box->typingMaximum()));
+    placeCurrent(g);
     btSaveFaceClick();
 }
 
@@ -1050,9 +1106,12 @@ void TfmCheckDesign::arrow(bool vertical, int direction)
         return;
     const int step = ui->barMM->value() * direction;
     DesignSpinBox *box = vertical ? ui->leY : ui->leX;
-    m_current->move(m_current->pos() + (vertical ? QPoint(0, step) : QPoint(step, 0)));
-    // Not kept within the box's range: an input may lie above its minimum.
-    box->showValue(box->value() + step);
+    const QRect from = m_current->geometry();
+    placeCurrent(from.translated(vertical ? QPoint(0, step) : QPoint(step, 0)));
+    // Not kept within the box's range (an input may lie above its
+    // minimum), only on the picture.
+    const QPoint moved = m_current->pos() - from.topLeft();
+    box->showValue(box->value() + (vertical ? moved.y() : moved.x()));
     btSaveFaceClick();
 }
 
@@ -1078,8 +1137,11 @@ void TfmCheckDesign::btRunRClick()
 
 void TfmCheckDesign::ckHiddenClick()
 {
-    if (!m_current)
+    if (!m_current) {
+        // Nothing to hide: the click takes its tick back.
+        ui->ckHidden->setChecked(!ui->ckHidden->isChecked());
         return;
+    }
     const bool hide = ui->ckHidden->isChecked();
     m_current->setVisible(!hide);
     if (hide) {
@@ -1182,6 +1244,26 @@ void TfmCheckDesign::btRunSQLClick()
     m_db.close();
 }
 
+void TfmCheckDesign::runOffsetWindow()
+{
+    flushFocusedField();
+    // The offset window may change any template: the visit's undo covers
+    // what it changes too.
+    try {
+        m_visit.rememberAllTemplates();
+    } catch (const DbError &e) {
+        qCWarning(lcUi, "design mode cannot undo the offsets: %s", qUtf8Printable(e.message()));
+        m_db.close();
+    }
+    // Without an entry window the main window has no current template:
+    // the offset window opens on the one being designed.
+    if (!m_main.entryWindow())
+        m_main.setCurrentTemplateId(currentTemplate());
+    m_main.runCommand(QStringLiteral("JZDconfig"));
+    // The entry surface's size may have changed.
+    m_visit.setPictureSize(layoutWindow());
+}
+
 void TfmCheckDesign::btShowIDClick()
 {
     Messages::inform(QString::number(currentTemplate()), kCaption, this);
@@ -1193,7 +1275,7 @@ bool TfmCheckDesign::restoreChanges()
 {
     bool filesWritten = false;
     try {
-        filesWritten = m_undo.restore();
+        filesWritten = m_visit.undo();
     } catch (const DbError &e) {
         qCWarning(lcUi, "design changes not undone: %s", qUtf8Printable(e.message()));
         m_db.close();
@@ -1211,7 +1293,7 @@ void TfmCheckDesign::btUndoClick()
     flushFocusedField();
     QList<int> changed;
     try {
-        changed = m_undo.changedTemplates();
+        changed = m_visit.changedTemplates();
     } catch (const DbError &e) {
         qCWarning(lcUi, "design changes not read: %s", qUtf8Printable(e.message()));
         m_db.close();
@@ -1220,7 +1302,7 @@ void TfmCheckDesign::btUndoClick()
         Messages::inform(QStringLiteral("进入设计模式以来还没有做过调整。"), kCaption, this);
         return;
     }
-    if (!Messages::ask(QStringLiteral("撤销进入设计模式以来的全部调整，把打印位置、字体和填写区布局恢复到进入时的样子吗？"),
+    if (!Messages::ask(QStringLiteral("撤销进入设计模式以来的全部调整，把打印位置、字体、整体偏移和填写区布局恢复到进入时的样子吗？"),
                        QStringLiteral("撤销本次调整"), Messages::Icon::Question, this))
         return;
     QPointer<QWidget> item = m_current;
@@ -1254,14 +1336,16 @@ void TfmCheckDesign::done(int result)
     flushFocusedField();
     bool changed = false;
     try {
-        changed = m_undo.hasChanges();
+        changed = m_visit.hasChanges();
     } catch (const DbError &e) {
         qCWarning(lcUi, "design changes not read: %s", qUtf8Printable(e.message()));
         m_db.close();
     }
+    // Work is thrown away only on an explicit "否": Esc or closing the
+    // question keeps it.
     if (changed
-        && !Messages::ask(QStringLiteral("本次调整已经保存。保留这些调整吗？\n\n选“否”将撤销本次调整，恢复到进入设计模式时的样子。"),
-                          QStringLiteral("结束设置"), Messages::Icon::Question, this))
+        && Messages::answeredNo(QStringLiteral("本次调整已经保存。保留这些调整吗？\n\n选“否”将撤销本次调整，恢复到进入设计模式时的样子。"),
+                                QStringLiteral("结束设置"), Messages::Icon::Question, this))
         restoreChanges();
     if (m_imageShow)
         m_imageShow->close();

@@ -3,7 +3,7 @@
 #include "core/entry/WaybillDraft.h"
 #include "core/storage/Database.h"
 #include "ui/templates/ImageShow.h"
-#include "core/templates/DesignUndo.h"
+#include "core/templates/DesignVisit.h"
 #include "core/templates/InputLayoutStore.h"
 #include "core/templates/PrintItemSettings.h"
 
@@ -61,6 +61,8 @@ public:
     // The label the list shows for the current item.
     QString currentLabel() const { return m_currentLabel; }
     bool isLoading() const { return m_loading; }
+    // The visit's rules and undo, for the windows it opens and for tests.
+    DesignVisit &visit() { return m_visit; }
     // The input of that name on the picture (any letter case), or null.
     QWidget *input(const QString &name) const;
 
@@ -123,7 +125,9 @@ private:
     void buildStatusBar();
     void connectPanel();
     void loadTemplate(int id);
-    void layoutWindow();
+    // Sizes the window around the template's picture; returns the
+    // picture's size.
+    QSize layoutWindow();
     void labelInputs();
     void fillFontBox();
     void fillItemList();
@@ -132,7 +136,7 @@ private:
     void showChooser();
     void chooserActivated(int index);
 
-    void fillPanel(const PrintItemRow &row);
+    void fillPanel(const PrintPanelValues &panel);
     void setWordBreak(bool on, const QString &caption);
     void setFitPrint(bool on, const QString &caption);
     void placeOverlays();
@@ -141,12 +145,21 @@ private:
     // The silent store when a field of the panel is left.
     void fieldExit(QWidget *field);
     void storeSilently();
+    void storePanel(bool onLeave);
+    // The panel's boxes that hold a number outside their range go back to
+    // what they showed; after a store what they show is kept.
+    void revertRefusedBoxes();
+    void keepShownPanel();
+    QList<DesignSpinBox *> panelBoxes() const;
+    void runOffsetWindow();
     void millimetreStep(DesignSpinBox *box, int delta);
     void refreshFontSamples();
 
     // Input layout.
     bool needItem();
     void layoutBoxExit(DesignSpinBox *box);
+    // Places the current input at g kept inside the picture.
+    void placeCurrent(const QRect &g);
     void changeSize(bool height, int step);
     void arrow(bool vertical, int direction);
     void showPlace(QWidget *control);
@@ -159,7 +172,7 @@ private:
     Database m_db;
     std::unique_ptr<Ui::TfmCheckDesign> ui;
     std::unique_ptr<TemplateSurface> m_surface;
-    DesignUndo m_undo;
+    DesignVisit m_visit;
 
     QLabel *m_picture = nullptr;       // bgImage
     QComboBox *m_chooser = nullptr;    // CB_yhzc, laid over the template box
@@ -177,7 +190,6 @@ private:
     QListWidgetItem *m_listItemShown = nullptr;   // the label whose item is current
     bool m_loading = false;
     bool m_quietExit = false;   // a focus move of the window's own, not the user leaving a field
-    bool m_showMessages = true;
     bool m_helpShown = false;
     bool m_selectingInList = false;
     int m_statusClicks = 0;

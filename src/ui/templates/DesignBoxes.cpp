@@ -7,6 +7,11 @@
 
 namespace kdd::ui {
 
+namespace {
+// What a box accepts while typing: any number of up to six digits.
+constexpr int kTypedLimit = 999999;
+} // namespace
+
 DesignSpinBox::DesignSpinBox(QWidget *parent)
     : QSpinBox(parent)
 {
@@ -19,16 +24,20 @@ void DesignSpinBox::setTypingRange(int minimum, int maximum)
 {
     m_typingMin = minimum;
     m_typingMax = maximum;
-    setRange(minimum, maximum);
+    setRange(-kTypedLimit, kTypedLimit);
+    if (value() < minimum || value() > maximum)
+        setValue(qBound(minimum, value(), maximum));
+    m_shown = value();
 }
 
 void DesignSpinBox::showValue(double shown)
 {
     if (!std::isfinite(shown))
         shown = m_typingMin;
+    shown = qBound(double(-kTypedLimit), shown, double(kTypedLimit));
+    m_shown = shown;
     const int whole = int(std::floor(shown));
     const bool fraction = shown != double(whole);
-    setRange(qMin(m_typingMin, whole), qMax(m_typingMax, fraction ? whole + 1 : whole));
     if (fraction) {
         m_exact = shown;
         m_exactWhole = whole;
@@ -50,6 +59,22 @@ double DesignSpinBox::exactValue() const
 bool DesignSpinBox::isBlank() const
 {
     return lineEdit()->text().trimmed().isEmpty();
+}
+
+bool DesignSpinBox::typedOutsideRange() const
+{
+    const double v = exactValue();
+    return (v < m_typingMin || v > m_typingMax) && v != m_shown;
+}
+
+void DesignSpinBox::revert()
+{
+    showValue(m_shown);
+}
+
+void DesignSpinBox::keepShown()
+{
+    m_shown = exactValue();
 }
 
 QString DesignSpinBox::exactText() const
@@ -88,7 +113,25 @@ void DesignSpinBox::stepBy(int steps)
         lineEdit()->setText(textFromValue(value()));
         return;
     }
-    QSpinBox::stepBy(steps);
+    // Within the typing range; a value shown outside it steps back in.
+    const int from = value();
+    int to = from + steps * singleStep();
+    if (steps > 0 && to > m_typingMax)
+        to = qMax(from, m_typingMax);
+    if (steps < 0 && to < m_typingMin)
+        to = qMin(from, m_typingMin);
+    setValue(to);
+    lineEdit()->selectAll();
+}
+
+QAbstractSpinBox::StepEnabled DesignSpinBox::stepEnabled() const
+{
+    StepEnabled enabled = StepNone;
+    if (value() < m_typingMax)
+        enabled |= StepUpEnabled;
+    if (value() > m_typingMin)
+        enabled |= StepDownEnabled;
+    return enabled;
 }
 
 bool DigitKeyFilter::eventFilter(QObject *watched, QEvent *event)

@@ -14,6 +14,10 @@ namespace kdd::ui {
 // typing range widens the range for as long as it is shown. Showing a value
 // therefore never changes it, so merely leaving or clicking a box stores
 // nothing new.
+//
+// A number typed outside the typing range is kept as typed (not cut to its
+// first digits) so that the window can refuse it with a message naming the
+// range and put back what it showed; the arrows stay within the range.
 class DesignSpinBox : public QSpinBox
 {
     Q_OBJECT
@@ -33,12 +37,21 @@ public:
     bool showsFraction() const { return m_exact.has_value(); }
     // Nothing typed in the box (a half-typed value is never used).
     bool isBlank() const;
+    // The box holds a number outside the typing range other than the one
+    // shown by the program.
+    bool typedOutsideRange() const;
+    // Shows again the value last shown by the program (or kept).
+    void revert();
+    // The value in the box becomes the one revert() goes back to (after it
+    // was stored).
+    void keepShown();
 
 protected:
     QString textFromValue(int value) const override;
     int valueFromText(const QString &text) const override;
     QValidator::State validate(QString &input, int &pos) const override;
     void stepBy(int steps) override;
+    StepEnabled stepEnabled() const override;
 
 private:
     QString exactText() const;
@@ -47,6 +60,7 @@ private:
     int m_typingMax = 99;
     std::optional<double> m_exact;   // a fraction as read
     int m_exactWhole = 0;            // value() while the fraction shows
+    double m_shown = 0;              // what revert() shows
 };
 
 // Lets through only digits, the backspace and "." (and keys that type

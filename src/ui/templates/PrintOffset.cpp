@@ -1,11 +1,13 @@
 #include "PrintOffset.h"
 
 #include "CheckDesign.h"
+#include "DesignBoxes.h"
 #include "ImageShow.h"
 #include "ui/app/AppContext.h"
 #include "ui/app/Desktop.h"
 #include "ui/app/Messages.h"
 #include "core/storage/Settings.h"
+#include "core/templates/NumberRange.h"
 #include "core/templates/PrintCalibration.h"
 #include "core/templates/TemplateStore.h"
 #include "core/util/ProgramFolder.h"
@@ -44,6 +46,12 @@ bool leftWithinWindow(const QEvent *event)
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
+NumberRange moveRange(bool right)
+{
+    return {right ? QStringLiteral("整体打印右移") : QStringLiteral("整体打印下移"), TemplateOffsets::MoveMin,
+            TemplateOffsets::MoveMax, QStringLiteral("0.1 毫米")};
+}
+
 } // namespace
 
 TfrmPrintOffset::TfrmPrintOffset(AppContext &main, int checkTypeId, QWidget *parent)
@@ -55,6 +63,8 @@ TfrmPrintOffset::TfrmPrintOffset(AppContext &main, int checkTypeId, QWidget *par
 {
     ui->setupUi(this);
     setFixedSize(500, 480);
+    for (DesignSpinBox *box : {ui->XMove, ui->YMove})
+        box->setTypingRange(TemplateOffsets::MoveMin, TemplateOffsets::MoveMax);
     ui->XMove->installEventFilter(this);
     ui->YMove->installEventFilter(this);
     ui->lbTWidth->installEventFilter(this);
@@ -93,8 +103,17 @@ void TfrmPrintOffset::showEvent(QShowEvent *event)
 bool TfrmPrintOffset::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == ui->XMove || watched == ui->YMove) && leftWithinWindow(event)) {
-        // The box takes what was typed before it is stored.
-        static_cast<QSpinBox *>(watched)->interpretText();
+        // The box takes what was typed before it is stored; a number
+        // outside the range is refused, not cut to fit.
+        auto *box = static_cast<DesignSpinBox *>(watched);
+        box->interpretText();
+        if (box->typedOutsideRange()) {
+            const NumberRange range = moveRange(box == ui->XMove);
+            const QString refusal = range.refusal(box->value());
+            box->revert();
+            Messages::warn(refusal, kCaption, this);
+            return QDialog::eventFilter(watched, event);
+        }
         btSaveMoveClick(StoreCall::Silent);
     } else if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == ui->lbTWidth) {
@@ -173,16 +192,16 @@ void TfrmPrintOffset::loadParam()
     if (!row) {
         // Gone since the list was read: nothing to store into.
         m_checkTypeId = 0;
-        ui->XMove->setValue(0);
-        ui->YMove->setValue(0);
+        ui->XMove->showValue(0);
+        ui->YMove->showValue(0);
         return;
     }
     m_checkTypeId = id;
     setWindowTitle(row->typeName + QLatin1Char('-') + QString::number(id));
     ui->lbTypeName->setText(QStringLiteral("当前调整：") + trimBlanks(item->text()));
     const TemplateOffsets offsets = TemplateOffsets::of(*row);
-    ui->XMove->setValue(offsets.xMove);
-    ui->YMove->setValue(offsets.yMove);
+    ui->XMove->showValue(offsets.xMove);
+    ui->YMove->showValue(offsets.yMove);
     ui->edtTHeight->setValue(offsets.tHeight);
     ui->edtTWidth->setValue(offsets.tWidth);
     (offsets.sideways ? ui->rdHX : ui->rdZX)->setChecked(true);
@@ -197,6 +216,17 @@ void TfrmPrintOffset::btSaveMoveClick(StoreCall call)
     TemplateOffsets offsets;
     offsets.xMove = ui->XMove->value();
     offsets.yMove = ui->YMove->value();
+    for (DesignSpinBox *box : {ui->XMove, ui->YMove}) {
+        // The button stores what the boxes hold: a number outside the
+        // range stores nothing.
+        if (box->typedOutsideRange()) {
+            const NumberRange range = moveRange(box == ui->XMove);
+            const QString refusal = range.refusal(box->value());
+            box->revert();
+            Messages::warn(refusal, kCaption, this);
+            return;
+        }
+    }
     offsets.tHeight = ui->edtTHeight->value();
     offsets.tWidth = ui->edtTWidth->value();
     offsets.sideways = !ui->rdZX->isChecked();
@@ -211,6 +241,8 @@ void TfrmPrintOffset::btSaveMoveClick(StoreCall call)
         Messages::error(kStoreFailed, kCaption, this);
         return;
     }
+    ui->XMove->keepShown();
+    ui->YMove->keepShown();
     const QString result = changed > 0 ? kStored : kUnchanged;
     if (call == StoreCall::Button) {
         Messages::inform(result, kCaption, this);

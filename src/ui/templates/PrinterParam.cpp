@@ -140,7 +140,17 @@ void TfrmPrinterParam::BitBtn1Click()
 
     bool applied = false;
     try {
-        applied = PrintCalibration(m_db).applyToAllTemplates(x, y, direction.hvPrint) >= 1;
+        // A form fed the other way (the EMS form goes in sideways) keeps its
+        // direction unless the seller says otherwise.
+        PrintCalibration calibration(m_db);
+        const QStringList others = calibration.templatesFedOtherwise(direction.hvPrint);
+        const bool directionToAll = others.isEmpty()
+            || Messages::ask(QStringLiteral("以下快递单当前是%1进纸：\n%2\n\n也把它们改为%3进纸吗？\n"
+                                            "选“否”只应用偏移，保留它们的进纸方向。")
+                                 .arg(direction.hvPrint ? FeedDirection::Upright : FeedDirection::Sideways,
+                                      others.join(QStringLiteral("、")), directionText),
+                             QStringLiteral("确认"), Messages::Icon::Question, this);
+        applied = calibration.applyToAllTemplates(x, y, direction.hvPrint, directionToAll) >= 1;
     } catch (const DbError &e) {
         qCWarning(lcUi, "printer offsets not applied to the templates: %s", qUtf8Printable(e.message()));
         m_db.close();
