@@ -313,13 +313,16 @@ private slots:
     void itemButtonOpensDesignModeOnThisTemplate()
     {
         test::FakeContext main;
-        main.templateId = 1401;
+        main.current.select(1401);
         TfrmPrintOffset w(main, 1401);
         w.show();
         child<QListWidget>(w, "listCheckTypeName")->setCurrentRow(3);   // EMS, 申通, 顺丰, 圆通
         QCOMPARE(w.checkTypeId(), 1403);
         click(w, "btPrintItemSet");
-        QCOMPARE(main.templateId, 1403);
+        // Design mode opens on the calibrated template; the current one stays.
+        QCOMPARE(main.current.id(), 1401);
+        QCOMPARE(main.current.takeOpening(), 1403);
+        QCOMPARE(main.current.takeOpening(), 1401);
         QCOMPARE(main.commands, QStringList{"nDesign"});
         QVERIFY(!w.isVisible());
 
@@ -378,7 +381,7 @@ private slots:
         QVERIFY(app.main->entryWindow());
         app.entry()->setControlText("zdSKR", QStringLiteral("东方书店"));
         const int width = app.entry()->width();
-        const int shown = app.main->currentTemplateId();
+        const int shown = app.main->currentTemplate().id();
         QVERIFY(shown > 0);
         app.messages.clear();
         int handed = 0;

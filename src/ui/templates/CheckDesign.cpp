@@ -1,4 +1,5 @@
 #include "CheckDesign.h"
+#include "core/templates/CurrentTemplate.h"
 
 #include "DesignBoxes.h"
 #include "ImageShow.h"
@@ -291,10 +292,8 @@ void TfmCheckDesign::connectPanel()
     connect(ui->btPrtLeft, &QPushButton::clicked, this, &TfmCheckDesign::btPrtLeftClick);
     connect(ui->btPrtRight, &QPushButton::clicked, this, &TfmCheckDesign::btPrtRightClick);
     connect(ui->btPrintMove, &QPushButton::clicked, this, [this] {
-        // Without an entry window the main window has no current template:
-        // the offset window opens on the one being designed.
-        if (!m_main.entryWindow())
-            m_main.setCurrentTemplateId(currentTemplate());
+        // The offset window opens on the template being designed.
+        m_main.currentTemplate().openNextOn(currentTemplate());
         m_main.runCommand(QStringLiteral("JZDconfig"));
     });
     connect(ui->btTestPrint, &QPushButton::clicked, this, &TfmCheckDesign::nTestPrintClick);
@@ -374,7 +373,7 @@ void TfmCheckDesign::connectPanel()
 
 void TfmCheckDesign::FormCreate()
 {
-    const int entryTemplate = m_main.currentTemplateId();
+    const int entryTemplate = m_main.currentTemplate().takeOpening();
     const int id = entryTemplate > 0 ? entryTemplate : m_surface->getDefaultDHDID([this] {
         m_main.runCommand(QStringLiteral("nShowHiden"));
     });
@@ -487,6 +486,7 @@ void TfmCheckDesign::loadTemplate(int id)
     clearCurrentItem();
     m_picture->move(2, 2);
     m_surface->showTemplate(id);
+    m_visitedTemplates.insert(id);
     // A click on a tick option makes it the current item (and ticks it,
     // so the test page shows its mark).
     for (QCheckBox *box : m_surface->tickBoxes())
@@ -1267,6 +1267,9 @@ void TfmCheckDesign::done(int result)
         m_imageShow->close();
     m_db.close();
     QDialog::done(result);
+    // What this visit stored (or restored) shows wherever it is current.
+    for (int id : std::as_const(m_visitedTemplates))
+        m_main.currentTemplate().notifyChanged(id);
 }
 
 // ---- events ---------------------------------------------------------------------------------

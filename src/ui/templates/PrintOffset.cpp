@@ -1,5 +1,7 @@
 #include "PrintOffset.h"
 
+#include "core/templates/CurrentTemplate.h"
+
 #include "CheckDesign.h"
 #include "ImageShow.h"
 #include "ui/app/AppContext.h"
@@ -211,6 +213,8 @@ void TfrmPrintOffset::btSaveMoveClick(StoreCall call)
         Messages::error(kStoreFailed, kCaption, this);
         return;
     }
+    if (changed > 0)
+        m_main.currentTemplate().notifyChanged(m_checkTypeId);
     const QString result = changed > 0 ? kStored : kUnchanged;
     if (call == StoreCall::Button) {
         Messages::inform(result, kCaption, this);
@@ -262,8 +266,10 @@ bool TfrmPrintOffset::designModeOpen()
 
 void TfrmPrintOffset::btPrintItemSetClick()
 {
+    // Design mode opens on this window's template; the entry window keeps
+    // showing and printing its own.
     if (m_checkTypeId > 0)
-        m_main.setCurrentTemplateId(m_checkTypeId);
+        m_main.currentTemplate().openNextOn(m_checkTypeId);
     // Opened from design mode's "整体偏移": closing returns there. A second
     // design window over the first would keep an undo record of its own.
     if (!designModeOpen())
@@ -306,6 +312,14 @@ void TfrmPrintOffset::Label25Click()
 void TfrmPrintOffset::Button1Click()
 {
     close();
+}
+
+void TfrmPrintOffset::done(int result)
+{
+    // Size and offsets are read when a template is laid out: the template
+    // this window shows is shown anew wherever it is current.
+    QDialog::done(result);
+    m_main.currentTemplate().notifyChanged(m_checkTypeId);
 }
 
 } // namespace kdd::ui
