@@ -336,8 +336,10 @@ private slots:
         main.commands.clear();
         TfrmPrintOffset fromDesign(main, 1401, &design);
         fromDesign.show();
+        child<QListWidget>(fromDesign, "listCheckTypeName")->setCurrentRow(3);
         click(fromDesign, "btPrintItemSet");
         QVERIFY(main.commands.isEmpty());
+        QCOMPARE(main.current.takeOpening(), 1401);   // no request left behind
         QVERIFY(!fromDesign.isVisible());
         QVERIFY(design.isVisible());
     }

@@ -294,7 +294,8 @@ void TfmCheckDesign::connectPanel()
     connect(ui->btPrintMove, &QPushButton::clicked, this, [this] {
         // The offset window opens on the template being designed.
         m_main.currentTemplate().openNextOn(currentTemplate());
-        m_main.runCommand(QStringLiteral("JZDconfig"));
+        if (!m_main.runCommand(QStringLiteral("JZDconfig")))
+            m_main.currentTemplate().takeOpening();   // not opened: the request goes too
     });
     connect(ui->btTestPrint, &QPushButton::clicked, this, &TfmCheckDesign::nTestPrintClick);
     connect(ui->btTestPreview, &QPushButton::clicked, this, &TfmCheckDesign::nTestPreviewClick);

@@ -266,14 +266,17 @@ bool TfrmPrintOffset::designModeOpen()
 
 void TfrmPrintOffset::btPrintItemSetClick()
 {
-    // Design mode opens on this window's template; the entry window keeps
-    // showing and printing its own.
-    if (m_checkTypeId > 0)
-        m_main.currentTemplate().openNextOn(m_checkTypeId);
     // Opened from design mode's "整体偏移": closing returns there. A second
     // design window over the first would keep an undo record of its own.
-    if (!designModeOpen())
-        m_main.runCommand(QStringLiteral("nDesign"));
+    if (!designModeOpen()) {
+        // Design mode opens on this window's template; the entry window
+        // keeps showing and printing its own.
+        CurrentTemplate &current = m_main.currentTemplate();
+        if (m_checkTypeId > 0)
+            current.openNextOn(m_checkTypeId);
+        if (!m_main.runCommand(QStringLiteral("nDesign")))
+            current.takeOpening();   // not opened: the request goes too
+    }
     close();
 }
 
