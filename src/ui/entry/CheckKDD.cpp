@@ -659,6 +659,7 @@ void TfmCheckKDD::reloadTemplateList()
         return;
     }
     const QString title = row ? trimBlanks(row->typeDescribe) : QString();
+    const QString titleBefore = m_chooser->currentText();
     m_filling = true;
     reloadTypeNameList();
     {
@@ -675,8 +676,8 @@ void TfmCheckKDD::reloadTemplateList()
         return;
     }
     relayoutControls();
-    setCaption(QStringLiteral("快递单（") + m_chooser->currentText() + QStringLiteral("）-ID=")
-               + QString::number(m_draft.recordId));
+    if (title != titleBefore)
+        setCaption(QStringLiteral("快递单（") + title + QStringLiteral("）-ID=") + QString::number(m_draft.recordId));
 }
 
 void TfmCheckKDD::readRememberedOptions()
