@@ -9,7 +9,7 @@
 #include "core/entry/WaybillDraft.h"
 #include "core/entry/WaybillRecord.h"
 #include "core/entry/WaybillRules.h"
-#include "core/recognition/DraftPaste.h"
+#include "core/entry/DraftPaste.h"
 #include "core/storage/Database.h"
 #include "core/templates/BillKinds.h"
 #include "core/templates/CurrentTemplate.h"

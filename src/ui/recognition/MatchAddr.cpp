@@ -7,7 +7,7 @@
 #include "ui/app/EntryDocument.h"
 #include "core/entry/EntryLookups.h"
 #include "core/entry/WaybillDraft.h"
-#include "core/recognition/DraftPaste.h"
+#include "core/entry/DraftPaste.h"
 #include "core/templates/VisibleControls.h"
 #include "ui/recognition/GbkLimitedMemo.h"
 #include "core/recognition/RemarkValues.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecognitionResult.h"
+#include "core/recognition/RecognitionResult.h"
 
 #include <QString>
 

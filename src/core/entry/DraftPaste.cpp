@@ -1,10 +1,10 @@
 #include "DraftPaste.h"
 
-#include "RemarkValues.h"
-#include "core/entry/EntryLookups.h"
-#include "core/entry/WaybillControls.h"
-#include "core/entry/WaybillDraft.h"
-#include "core/entry/WaybillRules.h"
+#include "core/recognition/RemarkValues.h"
+#include "EntryLookups.h"
+#include "WaybillControls.h"
+#include "WaybillDraft.h"
+#include "WaybillRules.h"
 #include "core/templates/VisibleControls.h"
 
 namespace kdd {
