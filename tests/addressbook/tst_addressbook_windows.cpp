@@ -92,36 +92,6 @@ struct Book
     test::MessageRecorder messages;
 };
 
-// Stands for a calling window: boxes found by name, and the hook button.
-struct Caller : QWidget
-{
-    Caller()
-    {
-        const auto edit = [this](const char *name) {
-            auto *e = new QLineEdit(this);
-            e->setObjectName(name);
-            return e;
-        };
-        edit("ZDSKR");   // other letter case than the target names
-        auto *province = new QComboBox(this);
-        province->setEditable(true);
-        province->setObjectName("zdSKRS");
-        edit("zdSKRXS");
-        (new QPlainTextEdit(this))->setObjectName("zdSkrDZ");
-        edit("zdSKRLXR");
-        edit("zdskrDH");
-        (new QLabel(this))->setObjectName("zdSKRYB");
-        edit("edtSJRTown");
-        (new QCheckBox(this))->setObjectName("skrHandset");   // a kind no value can go into
-        edit("edtCountryDest");
-        edit("zdSFKHBM")->setText("C-001");
-        auto *hook = new QPushButton(this);
-        hook->setObjectName("_btSelectAction");
-        QObject::connect(hook, &QPushButton::clicked, this, [this] { ++hookClicks; });
-    }
-    int hookClicks = 0;
-};
-
 } // namespace
 
 class TestAddressBookWindows : public QObject
@@ -188,20 +158,27 @@ private slots:
         QCOMPARE(b.names(w), (QStringList{"北方商行", "西部仓库", "华南电子", "O'Brien Trading", "东方书店"}));
     }
 
-    void choosingWritesIntoTheCallersBoxesByName_data()
+    void choosingHandsThePartyToTheCaller_data()
     {
         QTest::addColumn<bool>("orderByUsage");
         QTest::newRow("usage counted") << true;
         QTest::newRow("usage not counted") << false;
     }
-    void choosingWritesIntoTheCallersBoxesByName()
+    void choosingHandsThePartyToTheCaller()
     {
         QFETCH(bool, orderByUsage);
         Book b;
-        Caller caller;
+        {
+            Database db(b.tmp.folder(), "pad");
+            db.execCommand("update ckPersonalInfoTable set 联系人='  李四 ' where 全称='O''Brien Trading'");
+        }
+        QList<Party> chosen;
         Tfm_PersonManage w(b.tmp.folder());
         w.setOrderByUsage(orderByUsage);
-        w.prepareWaybillChoice(&caller, Tfm_PersonManage::Role::Receiver, "zdSFKHBM");
+        w.prepareWaybillChoice(Tfm_PersonManage::Role::Receiver, [&](const Party &p) {
+            chosen << p;
+            return true;
+        });
         QCOMPARE(w.windowTitle(), QString("选择收件人"));
         QVERIFY(w.selectMode());
         QCOMPARE(w.typeFilter(), QString("收件单位"));
@@ -210,19 +187,19 @@ private slots:
         w.setCurrentRow(b.rowOf(w, "O'Brien Trading"));
         w.DBGrid1DblClick();
 
-        QCOMPARE(text(caller, "ZDSKR"), QString("O'Brien Trading"));
-        QCOMPARE(text(caller, "zdSKRS"), QString("广东"));
-        QCOMPARE(text(caller, "zdSKRXS"), QString("深圳"));
-        QCOMPARE(text(caller, "zdSkrDZ"), QString("科技路1号"));
-        QCOMPARE(text(caller, "zdSKRLXR"), QString("李四"));
-        QCOMPARE(text(caller, "zdskrDH"), QString("0755-1"));
-        QCOMPARE(text(caller, "zdSKRYB"), QString("518000"));
-        QCOMPARE(text(caller, "edtSJRTown"), QString("南山区"));
-        QCOMPARE(text(caller, "edtCountryDest"), QString("中国"));
-        // The party has no customer number: the typed one stays.
-        QCOMPARE(text(caller, "zdSFKHBM"), QString("C-001"));
-        QCOMPARE(b.messages.texts(), QStringList{"不支持的控件(非TEdit，TComboBox，TLabel，TMemo之一的)QCheckBox"});
-        QCOMPARE(caller.hookClicks, 1);
+        QCOMPARE(chosen.size(), 1);
+        const Party &p = chosen.first();
+        QCOMPARE(p.name, QString("O'Brien Trading"));
+        QCOMPARE(p.province, QString("广东"));
+        QCOMPARE(p.city, QString("深圳"));
+        QCOMPARE(p.address, QString("科技路1号"));
+        QCOMPARE(p.contact, QString("李四"));   // trimmed
+        QCOMPARE(p.phone, QString("0755-1"));
+        QCOMPARE(p.mobile, QString("13900000000"));
+        QCOMPARE(p.postcode, QString("518000"));
+        QCOMPARE(p.town, QString("南山区"));
+        QCOMPARE(p.country, QString("中国"));
+        QVERIFY(b.messages.texts().isEmpty());
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(b.order("O'Brien Trading"), orderByUsage ? 2 : 1);
     }

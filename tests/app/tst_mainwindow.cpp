@@ -1,6 +1,8 @@
 #include "MessageRecorder.h"
 #include "TestSupport.h"
 #include "ui/app/EntryDocument.h"
+#include "core/entry/WaybillDraft.h"
+#include "core/templates/VisibleControls.h"
 #include "ui/app/MainMDI.h"
 #include "ui/app/SidePanel.h"
 #include "core/storage/Database.h"
@@ -26,8 +28,15 @@ public:
     void pressSinglePrint() override { ++single; }
     void pressBatchPrint() override { ++batch; }
     void pressCopiesPrint() override { ++copies; }
-    void reloadTemplateList() override {}
-    void relayoutControls() override {}
+    const WaybillDraft &draft() override { return m_draft; }
+    VisibleControls visibleControls() const override { return {}; }
+    void edit(const DraftChange &change) override { change(m_draft, {}); }
+    int currentTemplate() const override { return m_draft.templateId(); }
+    void revealTemplateChooser() override {}
+    bool openSavedWaybill(int) override { return false; }
+
+private:
+    WaybillDraft m_draft;
 };
 
 void setNeedLogin(const ProgramFolder &folder, const QVariant &value)
@@ -104,7 +113,7 @@ private slots:
 
         w.closeAllDocuments();
         QTRY_VERIFY(!w.action("mPrint")->isEnabled());
-        QTRY_COMPARE(w.currentTemplateId(), -1);
+        QTRY_COMPARE(w.currentTemplate().id(), -1);
         QVERIFY(w.m_new_kddClick());
     }
 
@@ -214,7 +223,7 @@ private slots:
         QCOMPARE(w.sidePanel()->width(), SidePanel::CollapsedWidth);
 
         SidePanel::setInternetCheck([] { return true; });
-        w.setCurrentTemplateId(1401);
+        w.currentTemplate().select(1401);
         for (int i = 0; i < 16; ++i)
             w.clockTick();
         QVERIFY(w.statusText(2).startsWith(QStringLiteral(" 当前时间：")));

@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
@@ -313,13 +314,16 @@ private slots:
     void itemButtonOpensDesignModeOnThisTemplate()
     {
         test::FakeContext main;
-        main.templateId = 1401;
+        main.current.select(1401);
         TfrmPrintOffset w(main, 1401);
         w.show();
         child<QListWidget>(w, "listCheckTypeName")->setCurrentRow(3);   // EMS, 申通, 顺丰, 圆通
         QCOMPARE(w.checkTypeId(), 1403);
         click(w, "btPrintItemSet");
-        QCOMPARE(main.templateId, 1403);
+        // Design mode opens on the calibrated template; the current one stays.
+        QCOMPARE(main.current.id(), 1401);
+        QCOMPARE(main.current.takeOpening(), 1403);
+        QCOMPARE(main.current.takeOpening(), 1401);
         QCOMPARE(main.commands, QStringList{"nDesign"});
         QVERIFY(!w.isVisible());
 
@@ -332,8 +336,10 @@ private slots:
         main.commands.clear();
         TfrmPrintOffset fromDesign(main, 1401, &design);
         fromDesign.show();
+        child<QListWidget>(fromDesign, "listCheckTypeName")->setCurrentRow(3);
         click(fromDesign, "btPrintItemSet");
         QVERIFY(main.commands.isEmpty());
+        QCOMPARE(main.current.takeOpening(), 1401);   // no request left behind
         QVERIFY(!fromDesign.isVisible());
         QVERIFY(design.isVisible());
     }
@@ -378,7 +384,7 @@ private slots:
         QVERIFY(app.main->entryWindow());
         app.entry()->setControlText("zdSKR", QStringLiteral("东方书店"));
         const int width = app.entry()->width();
-        const int shown = app.main->currentTemplateId();
+        const int shown = app.main->currentTemplate().id();
         QVERIFY(shown > 0);
         app.messages.clear();
         int handed = 0;
@@ -406,6 +412,86 @@ private slots:
         app.main->findChild<QToolButton *>("ToolButton3")->click();
         QVERIFY(opened);
         QVERIFY(app.messages.messages.isEmpty());
+    }
+
+    // Calibrating another form from the offset window and adjusting its
+    // items in design mode leaves the entry window's template current: the
+    // entry window, design mode and the offset window still agree on it.
+    void calibratingAnotherFormKeepsTheCurrentTemplate()
+    {
+        test::AppFixture app(false, true);
+        QCOMPARE(app.entry()->currentTemplate(), 1401);   // 顺丰速运
+        int designedOn = 0;
+        onModal<TfrmPrintOffset>([&](TfrmPrintOffset &w) {
+            child<QListWidget>(w, "listCheckTypeName")->setCurrentRow(3);   // EMS, 申通, 顺丰, 圆通
+            QCOMPARE(w.checkTypeId(), 1403);
+            onModal<TfmCheckDesign>([&](TfmCheckDesign &design) {
+                designedOn = design.currentTemplate();
+                design.reject();
+            });
+            click(w, "btPrintItemSet");
+        });
+        app.main->action("JZDconfig")->trigger();
+        QCOMPARE(designedOn, 1403);
+        QCOMPARE(app.entry()->currentTemplate(), 1401);
+        QCOMPARE(app.entry()->templateChooserText(), QStringLiteral("顺丰速运"));
+
+        int designAgain = 0, offsetAgain = 0;
+        onModal<TfmCheckDesign>([&](TfmCheckDesign &design) {
+            designAgain = design.currentTemplate();
+            design.reject();
+        });
+        app.entry()->findChild<QPushButton *>("btDesign")->click();
+        onModal<TfrmPrintOffset>([&](TfrmPrintOffset &w) {
+            offsetAgain = w.checkTypeId();
+            w.reject();
+        });
+        app.main->findChild<QToolButton *>("ToolButton3")->click();
+        QCOMPARE(designAgain, 1401);
+        QCOMPARE(offsetAgain, 1401);
+    }
+
+    // Opening and closing the offset window or design mode lays the
+    // template out anew; what the seller set stays: typed texts, ticks and
+    // the options bar, also an option the template remembers otherwise.
+    void layingOutAnewKeepsWhatTheSellerSet()
+    {
+        test::AppFixture app(false, false);
+        IniFile(app.tmp.path("config/kdd1401.ini"))
+            .writeValues("config", {{"WantPrintRQ", "1"}, {"ckPrintSign", "0"}});
+        QVERIFY(app.main->m_new_kddClick());
+        auto *entry = app.entry();
+        auto *printDate = entry->findChild<QCheckBox *>("WantPrintRQ");
+        auto *printSign = entry->findChild<QCheckBox *>("ckPrintSign");
+        QVERIFY(printDate->isChecked());
+        printDate->setChecked(false);
+        printSign->setChecked(true);
+        entry->findChild<QCheckBox *>("defCheck2")->setChecked(true);
+        entry->setControlText("zdSKRLXR", QStringLiteral("赵六"));
+        entry->setControlText("zdWPNR", QStringLiteral("书籍"));
+
+        const auto unchanged = [&](const char *after) {
+            QVERIFY2(!printDate->isChecked(), after);
+            QVERIFY2(printSign->isChecked(), after);
+            QVERIFY2(!entry->draft().options.printDate, after);
+            QVERIFY2(entry->findChild<QCheckBox *>("defCheck2")->isChecked(), after);
+            QCOMPARE(entry->controlText("zdSKRLXR"), QStringLiteral("赵六"));
+            QCOMPARE(entry->controlText("zdWPNR"), QStringLiteral("书籍"));
+        };
+        onModal<TfrmPrintOffset>([](TfrmPrintOffset &w) { w.reject(); });
+        app.main->action("JZDconfig")->trigger();
+        unchanged("offset window");
+        onModal<TfmCheckDesign>([](TfmCheckDesign &w) { w.reject(); });
+        app.main->action("nDesign")->trigger();
+        unchanged("design mode");
+        // A stored offset lays the form out anew at once.
+        onModal<TfrmPrintOffset>([](TfrmPrintOffset &w) {
+            child<QSpinBox>(w, "XMove")->setValue(7);
+            click(w, "btSaveMove");
+            w.reject();
+        });
+        app.main->action("JZDconfig")->trigger();
+        unchanged("stored offset");
     }
 
     // ---- bill printer lock -----------------------------------------------

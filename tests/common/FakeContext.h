@@ -2,7 +2,8 @@
 
 // An application context for window tests that need no main window: a
 // fresh program folder, its settings, a print engine on the real device
-// class, and records of the commands and entry-window requests a window makes.
+// class, the current template, and records of the commands and entry-window
+// requests a window makes.
 
 #include "TestSupport.h"
 #include "ui/app/AppContext.h"
@@ -10,6 +11,7 @@
 #include "ui/printing/PrintEngine.h"
 #include "core/storage/Database.h"
 #include "core/storage/Settings.h"
+#include "core/templates/CurrentTemplate.h"
 
 #include <QWidget>
 
@@ -36,15 +38,13 @@ public:
     ui::PrintEngine &printEngine() override { return *m_engine; }
     QStringList installedPrinters() const override { return printers; }
     void setDefaultPrinter() override { ++defaultPrinterCalls; }
-    int currentTemplateId() const override { return templateId; }
-    void setCurrentTemplateId(int id) override { templateId = id; }
+    CurrentTemplate &currentTemplate() override { return current; }
     bool runCommand(const QString &name) override
     {
         commands << name;
         return true;
     }
-    QWidget *entryWindow() const override { return entry; }
-    ui::EntryDocument *entryDocument() const override { return nullptr; }
+    ui::EntryDocument *entryDocument() const override { return entry; }
     bool openEntryWindow() override
     {
         ++entryOpenings;
@@ -64,9 +64,9 @@ public:
 
     SystemOptions systemOptions;
     QStringList printers = {QStringLiteral("Recorder")};
-    int templateId = -1;
+    CurrentTemplate current;
     QStringList commands;
-    QWidget *entry = nullptr;
+    ui::EntryDocument *entry = nullptr;
     int entryOpenings = 0;
     int documentClosings = 0;
     int defaultPrinterCalls = 0;

@@ -51,7 +51,7 @@ struct Design
 
     explicit Design(int entryTemplate = 1401, const std::function<void(Design &)> &before = {})
     {
-        ctx.templateId = entryTemplate;
+        ctx.current.select(entryTemplate);
         if (before)
             before(*this);
         open();
@@ -820,11 +820,13 @@ private slots:
         d.click("btShowID");
         QCOMPARE(d.messages.last(), QStringLiteral("1401"));
 
-        // Without an entry window the offset window gets the designed template.
-        d.ctx.templateId = -1;
+        // The offset window opens on the designed template; the current
+        // template stays what it was.
+        d.ctx.current.select(-1);
         d.click("btPrintMove");
         QCOMPARE(d.ctx.commands, QStringList{"JZDconfig"});
-        QCOMPARE(d.ctx.templateId, d.w->currentTemplate());
+        QCOMPARE(d.ctx.current.takeOpening(), d.w->currentTemplate());
+        QCOMPARE(d.ctx.current.id(), -1);
     }
 
     // Back from the maintenance page with no item chosen: the list has the

@@ -57,7 +57,7 @@ private slots:
     {
         Fixture f;
         QCOMPARE(f.entry->currentTemplate(), 1401);
-        QCOMPARE(f.main->currentTemplateId(), 1401);
+        QCOMPARE(f.main->currentTemplate().id(), 1401);
         QCOMPARE(f.entry->templateChooserText(), QStringLiteral("顺丰速运"));
         QCOMPARE(f.entry->width(), 780);
         QCOMPARE(f.text("zdSKR"), kReceiverPrompt);
@@ -74,7 +74,7 @@ private slots:
         // Another template: its own size and options; the main window follows.
         f.child<QComboBox>("zdZYYYQC")->setCurrentText(QStringLiteral("EMS"));
         QCOMPARE(f.entry->currentTemplate(), 1404);
-        QCOMPARE(f.main->currentTemplateId(), 1404);
+        QCOMPARE(f.main->currentTemplate().id(), 1404);
         QCOMPARE(f.entry->width(), 820);
         QCOMPARE(f.entry->findChild<QCheckBox *>("defCheck0")->text(), QStringLiteral("标准快递"));
         QVERIFY(f.messages.messages.isEmpty());

@@ -270,6 +270,25 @@ private slots:
         QCOMPARE(im.count("ckPersonalInfoTable", "全称 in ('好','也好')"), 2);
     }
 
+    // The commit itself fails (a constraint checked only then): nothing is
+    // stored, and nothing is counted as imported.
+    void failedCommitCountsNothing()
+    {
+        Import im;
+        im.db.execCommand("PRAGMA foreign_keys=ON");
+        im.db.execCommand("create temp table guard_parent (id integer primary key)");
+        im.db.execCommand("create temp table guard_child (pid integer references guard_parent(id)"
+                          " deferrable initially deferred)");
+        im.db.execCommand("create temp trigger guard after insert on main.ckPersonalInfoTable"
+                          " begin insert into guard_child values (99); end");
+        const ImportResult r = im.run({kHeader, {"甲", "a", "1"}, {"乙", "b", "2"}, {"丙", "c", "3"}});
+        QCOMPARE(r.outcome, ImportResult::Outcome::Failed);
+        QCOMPARE(r.added, 0);
+        QCOMPARE(im.count("ckPersonalInfoTable", "全称 in ('甲','乙','丙')"), 0);
+        QVERIFY2(r.summary.contains("已经导入 0 条"), qPrintable(r.summary));
+        QCOMPARE(im.db.transactionDepth(), 0);
+    }
+
     // Stopped between rows: the rows before stay stored whole, the rest is
     // not read, and the summary and the log say so.
     void stoppingKeepsTheRowsSoFar()

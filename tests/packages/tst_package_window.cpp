@@ -8,12 +8,14 @@
 #include "PackageFixture.h"
 #include "TestSupport.h"
 #include "ui/app/MainMDI.h"
+#include "ui/entry/CheckKDD.h"
 #include "core/storage/Database.h"
 #include "ui/templates/BillImportExport.h"
 #include "ui/templates/CheckTypeMng.h"
 #include "ui/templates/ImageShow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QLabel>
@@ -488,6 +490,52 @@ private slots:
         QVERIFY(both);
         QCOMPARE(app.messages.last(), QStringLiteral("导入完成：共 1 个单据，成功 1 个，失败 0 个。"));
         QVERIFY(chooser->findText(QStringLiteral("快递单(韵达快递)")) >= 0);
+    }
+
+    // A package replacing the template the entry window shows (same
+    // TypeName, another TypeDescribe, size, picture, options and a layout
+    // that does not place the chooser): the entry window shows it as it is
+    // now, with its chooser in reach, and keeps what was typed and set.
+    void importReplacingTheShownTemplate()
+    {
+        AppFixture app(false, true);
+        TfmCheckKDD *entry = app.entry();
+        QCOMPARE(entry->currentTemplate(), 1401);
+        entry->setControlText("zdSKRLXR", QStringLiteral("赵六"));
+        entry->setControlText("edtMoney", "12");
+        entry->findChild<QCheckBox *>("ckPrintSign")->setChecked(true);
+        entry->findChild<QCheckBox *>("defCheck1")->setChecked(true);   // 到付, in the package too
+
+        QTemporaryDir packages;
+        const QString path = packages.filePath("顺丰新版.mbp");
+        PackageMaker(path).add(1401, "快递单(顺丰速运)", "kdd_sf2.jpg", jpegPicture(Qt::red, QSize(70, 40)));
+        QTimer::singleShot(0, [&] {
+            auto *w = qobject_cast<TfrmBillImportExport *>(QApplication::activeModalWidget());
+            if (!w)
+                return;
+            w->setFileChooser([&](TfrmBillImportExport::FileChoice, const QString &, QWidget *) { return path; });
+            click(*w, "btBrowseImport");
+            click(*w, "btImport");
+            click(*w, "Button1");
+        });
+        app.main->action("nImpExp")->trigger();
+
+        QCOMPARE(entry->currentTemplate(), 1401);
+        QCOMPARE(entry->templateChooserText(), QStringLiteral("快递单(顺丰速运)"));
+        QCOMPARE(entry->draft().templateTitle(), QStringLiteral("快递单(顺丰速运)"));
+        QCOMPARE(entry->width(), 700);
+        auto *chooser = entry->findChild<QComboBox *>("zdZYYYQC");
+        QVERIFY(chooser->isVisibleTo(entry));
+        QVERIFY(chooser->width() >= 100 && chooser->height() >= 16);
+        const QImage picture = entry->findChild<QLabel *>("bgImage")->pixmap().toImage();
+        QCOMPARE(picture.size(), QSize(70, 40));
+        QVERIFY(qRed(picture.pixel(35, 20)) > 200 && qGreen(picture.pixel(35, 20)) < 60);
+        QCOMPARE(entry->findChild<QCheckBox *>("defCheck1")->text(), QStringLiteral("到付"));
+        QVERIFY(entry->findChild<QCheckBox *>("defCheck1")->isChecked());
+        QCOMPARE(entry->controlText("zdSKRLXR"), QStringLiteral("赵六"));
+        QCOMPARE(entry->controlText("edtMoney"), QStringLiteral("12"));
+        QVERIFY(entry->findChild<QCheckBox *>("ckPrintSign")->isChecked());
+        QVERIFY(!app.messages.texts().contains(QStringLiteral("请选择快递单的类型！")));
     }
 };
 

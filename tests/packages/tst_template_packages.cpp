@@ -455,6 +455,32 @@ private slots:
         QCOMPARE(package.printItems(1401).size(), 1);   // the other courier's items are its own
     }
 
+    // A key the package uses once only, by a template row without items or
+    // by items left without their row, is taken all the same.
+    void keyUsedOnceIsNotReused_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::newRow("template row only") << "delete from _ckControl where checktypeid=1401";
+        QTest::newRow("print item only") << "delete from _ckTypeTable where checktypeid=1401";
+    }
+    void keyUsedOnceIsNotReused()
+    {
+        QFETCH(QString, left);
+        Fixture f;
+        PackageMaker maker(f.packagePath());
+        maker.add(1401, QStringLiteral("快递单(别家快递)"));
+        maker.db().execCommand(left);
+        QCOMPARE(maker.db().scalar("select (select count(*) from _ckTypeTable where checktypeid=1401)"
+                                   " + (select count(*) from _ckControl where checktypeid=1401)").toInt(), 1);
+        TemplatePackage package(maker.path(), TemplatePackage::Access::Write);
+        QCOMPARE(f.exportOne(SF, package).result(), 1);
+        const std::optional<PackageTemplate> sf = package.aLoadPackageCheckInfo(SF);
+        QVERIFY(sf);
+        QVERIFY(sf->id.toInt() != 1401);
+        QCOMPARE(package.printItems(sf->id).size(), f.field("select count(*) from ckControl where CheckTypeID=1401").toInt());
+        QCOMPARE(package.printItems(1401).size(), left.contains("_ckTypeTable") ? 1 : 0);
+    }
+
     void pictureOfAnotherTemplateIsNotReplaced()
     {
         Fixture f;

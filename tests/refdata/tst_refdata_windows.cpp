@@ -563,7 +563,7 @@ private slots:
         QCOMPARE(main.getMoneyNameByCode(QString()), QString());
 
         QString seen;
-        main.setCurrentTemplateId(1402);
+        main.currentTemplate().select(1402);
         onNextModal([&](QWidget *w) {
             auto *d = qobject_cast<Tfm_DMConfig *>(w);
             seen = d ? child<QComboBox>(*d, "Co_CheckType")->currentText() : QString();

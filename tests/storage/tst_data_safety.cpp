@@ -147,6 +147,9 @@ private slots:
         // holds recent pages, so SQLite itself opens it without a word.
         QTest::newRow("cut, log beside it") << "cut with log" << int(DatabaseCheck::Problem::Damaged);
         QTest::newRow("a table page overwritten") << "page" << int(DatabaseCheck::Problem::Damaged);
+        // Whole, while the program has it open: the pages it grew by are
+        // still only in the write-ahead log.
+        QTest::newRow("whole, recent pages in the log") << "grown in log" << int(DatabaseCheck::Problem::None);
     }
     void damagedFilesAreFoundAtStart()
     {
@@ -175,6 +178,18 @@ private slots:
             QVERIFY(QFile::copy(file + "-wal", copy + "-wal"));
             QVERIFY(QFile::copy(file, copy));
             QVERIFY(QFile::resize(copy, 40 * 1024));
+            file = copy;
+        } else if (damage == "grown in log") {
+            Database db(tmp.folder(), "writer");
+            Database::Transaction tx(db);
+            for (int i = 0; i < 200; ++i)
+                db.execCommand("insert into ckPersonalInfoTable (全称, 地址) values (?, ?)", {QString::number(i), QString(2000, 'a')});
+            tx.commit();
+            const qint64 size = db.scalar("PRAGMA page_count").toLongLong() * db.scalar("PRAGMA page_size").toLongLong();
+            const QString copy = other.filePath("EPData.ini");
+            QVERIFY(QFile::copy(file + "-wal", copy + "-wal"));
+            QVERIFY(QFile::copy(file, copy));
+            QVERIFY2(QFileInfo(copy).size() < size, "the new pages are to be in the log only");
             file = copy;
         } else if (damage == "page") {
             qint64 root = 0;

@@ -6,6 +6,7 @@
 #include "MessageRecorder.h"
 #include "TestSupport.h"
 #include "ui/app/MainMDI.h"
+#include "ui/entry/CheckKDD.h"
 #include "core/storage/Database.h"
 #include "ui/templates/CheckTypeMng.h"
 #include "core/templates/TemplateAdmin.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
@@ -419,6 +421,38 @@ private slots:
         QApplication::sendEvent(g->viewport(), &up);
         QApplication::sendEvent(g->viewport(), &up);
         QCOMPARE(g->currentRow(), 0);
+    }
+
+    // Deleting or hiding the template the entry window shows: a deleted one
+    // gives way to the default template, a hidden one stays shown until
+    // another is chosen; the chooser never goes blank and what was typed
+    // stays.
+    void entryWindowFollowsDeletionAndHiding()
+    {
+        test::AppFixture app(false, true);
+        TfmCheckKDD *entry = app.entry();
+        auto *chooser = entry->findChild<QComboBox *>("zdZYYYQC");
+        chooser->setCurrentText(QStringLiteral("EMS"));
+        QCOMPARE(entry->currentTemplate(), 1404);
+        entry->setControlText("zdSKRLXR", QStringLiteral("赵六"));
+
+        TfrmCheckTypeMng w(*app.main);
+        w.show();
+        clickRow(w, 1404);
+        click(w, "btHide");
+        QCOMPARE(entry->currentTemplate(), 1404);
+        QCOMPARE(entry->templateChooserText(), QStringLiteral("EMS"));
+
+        app.messages.answers << true;
+        clickRow(w, 1404);
+        click(w, "btDelete");
+        QCOMPARE(app.messages.texts().last(), QStringLiteral("   模板已经删除成功了！~  "));
+        QCOMPARE(entry->currentTemplate(), 1401);
+        QCOMPARE(entry->templateChooserText(), QStringLiteral("顺丰速运"));
+        QCOMPARE(app.main->currentTemplate().id(), 1401);
+        QCOMPARE(chooser->findText(QStringLiteral("EMS")), -1);
+        QCOMPARE(entry->width(), 780);
+        QCOMPARE(entry->controlText("zdSKRLXR"), QStringLiteral("赵六"));
     }
 
     void menuOpensTheWindowModally()

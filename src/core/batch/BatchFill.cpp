@@ -61,4 +61,10 @@ const QStringList &filledControls()
     return names;
 }
 
+void copyReceiver(WaybillDraft &draft, const WaybillDraft &page)
+{
+    for (const QString &control : filledControls())
+        draft.setText(control, page.text(control));
+}
+
 } // namespace kdd::BatchFill

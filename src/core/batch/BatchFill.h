@@ -36,5 +36,9 @@ void fillReceiver(WaybillDraft &draft, const Receiver &receiver, const BatchPrin
 // The boxes fillReceiver writes, in its order.
 const QStringList &filledControls();
 
+// After a batch the entry window shows the last receiver sent: the boxes
+// fillReceiver wrote on that page, copied into the draft.
+void copyReceiver(WaybillDraft &draft, const WaybillDraft &page);
+
 } // namespace BatchFill
 } // namespace kdd

@@ -1,11 +1,11 @@
 #include "StandaloneDraft.h"
 
+#include "core/entry/RememberedOptions.h"
 #include "core/entry/WaybillRules.h"
 #include "core/storage/Database.h"
 #include "core/templates/BillKinds.h"
 #include "core/templates/TemplateStore.h"
 #include "core/templates/VisibleControls.h"
-#include "core/util/IniFile.h"
 #include "core/util/TextUtils.h"
 
 namespace kdd::StandaloneDraft {
@@ -45,15 +45,7 @@ WaybillDraft forTemplate(Database &db, const ProgramFolder &folder, int template
     }
 
     // The options the entry window remembers for the template.
-    const IniFile ini(layoutIniPath(folder, templateId));
-    const auto ticked = [&](const char *key) {
-        return ini.readString(QStringLiteral("config"), QString::fromLatin1(key), QStringLiteral("0"))
-               == QLatin1String("1");
-    };
-    draft.options.printDate = ticked("WantPrintRQ");
-    draft.options.destSiteIsCity = ticked("ckDestSiteIsCity");
-    draft.options.handset2Phone = ticked("ckHandset2Phone");
-    draft.options.printSign = ticked("ckPrintSign");
+    RememberedOptions::read(folder, templateId).applyTo(draft.options);
 
     WaybillRules::setSendDate(draft, date);
     const VisibleControls visible = VisibleControls::ofTemplate(db, folder, templateId);

@@ -46,6 +46,13 @@ void fillParty(WaybillDraft &draft, const WaybillSide &side, const PartyRow &p, 
     }
 }
 
+void fillChosenParty(WaybillDraft &draft, const WaybillSide &side, const PartyRow &party,
+                     const VisibleControls &visible)
+{
+    draft.setText(side.company, party.name);
+    fillParty(draft, side, party, visible);
+}
+
 void fillDefaultSender(WaybillDraft &draft, const PartyRow &sender, const VisibleControls &visible)
 {
     const WaybillSide &s = senderSide();

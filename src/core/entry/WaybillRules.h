@@ -19,6 +19,11 @@ namespace WaybillRules {
 // receiver side the destination station follows the city when asked.
 void fillParty(WaybillDraft &draft, const WaybillSide &side, const PartyRow &party, const VisibleControls &visible);
 
+// A party chosen from the address book for a side: its name into the
+// company box, then the fills of fillParty.
+void fillChosenParty(WaybillDraft &draft, const WaybillSide &side, const PartyRow &party,
+                     const VisibleControls &visible);
+
 // The default sender into every sender box; a telephone equal to the
 // mobile is dropped.
 void fillDefaultSender(WaybillDraft &draft, const PartyRow &sender, const VisibleControls &visible);

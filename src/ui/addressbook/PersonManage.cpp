@@ -157,42 +157,23 @@ void Tfm_PersonManage::openForManagement(AppContext &main, QWidget *parent)
     book.run();
 }
 
-void Tfm_PersonManage::prepareWaybillChoice(QWidget *caller, Role role, const QString &customerNoControl)
+void Tfm_PersonManage::prepareWaybillChoice(Role role, PartySink sink)
 {
     const bool sender = role == Role::Sender;
     setWindowTitle(sender ? QStringLiteral("选择寄件单位") : QStringLiteral("选择收件人"));
     setTitle(sender ? QStringLiteral("选择寄件单位") : QStringLiteral("选择收件单位"));
-    clearIds();
-    setCallerForm(caller);
-    const auto names = sender
-        ? QStringList{"zdHKR", "zdHKRS", "zdHKRXS", "zdHKRDZ", "zdHkrLXR", "zdhkrDH", "zdHKRYB", "edtFJRTown",
-                      "hkrHandset", "edtCountryFrom"}
-        // The receiver's country box is filled too: a chosen receiver must
-        // not keep the country of the previous one.
-        : QStringList{"zdSKR", "zdSKRS", "zdSKRXS", "zdSKRDZ", "zdSkrLXR", "zdSkrDH", "zdSKRYB", "edtSJRTown",
-                      "skrHandset", "edtCountryDest"};
-    const Target order[] = {Target::Name,     Target::Province, Target::City, Target::Address, Target::Contact,
-                            Target::Phone,    Target::Postcode, Target::Town, Target::Mobile,  Target::Country};
-    for (int i = 0; i < names.size(); ++i)
-        setTarget(order[i], names.at(i));
-    setTarget(Target::CustomerNo, customerNoControl);
+    // The party record has no customer number: the caller keeps the one
+    // typed on the waybill.
+    m_sink = std::move(sink);
     selectTab(sender ? 0 : 1);
     setSelectMode(true);
 }
 
-void Tfm_PersonManage::prepareBatchChoice(QWidget *batchList)
+void Tfm_PersonManage::prepareBatchChoice(PartySink sink)
 {
     setWindowTitle(QStringLiteral("选择收件人"));
     setTitle(QStringLiteral("选择收件单位"));
-    clearIds();
-    setCallerForm(batchList);
-    const std::pair<Target, const char *> targets[] = {
-        {Target::Name, "edtName"},         {Target::Province, "edtProvince"}, {Target::City, "edtCity"},
-        {Target::Address, "edtAddress"},   {Target::Contact, "edtContactor"}, {Target::Phone, "edtPhone"},
-        {Target::Postcode, "edtZipCode"},  {Target::Town, "edtTown"},         {Target::Mobile, "edtHandset"},
-        {Target::Country, "edtCountry"}};
-    for (const auto &[target, name] : targets)
-        setTarget(target, QString::fromLatin1(name));
+    m_sink = std::move(sink);
     selectTab(1);
     setSelectMode(true);
     setMultiSelectMode(true);
@@ -208,16 +189,6 @@ void Tfm_PersonManage::setMultiSelectMode(bool on)
     for (QAction *a : m_popup->actions())
         if (a->objectName() == QLatin1String("n_select"))
             a->setText(on ? QStringLiteral("加入选中收件人到列表") : QStringLiteral("选择该单位"));
-}
-
-void Tfm_PersonManage::clearIds()
-{
-    m_targets.clear();
-}
-
-void Tfm_PersonManage::setTarget(Target target, const QString &controlName)
-{
-    m_targets.insert(target, controlName);
 }
 
 void Tfm_PersonManage::setSelectMode(bool on)
@@ -445,46 +416,13 @@ void Tfm_PersonManage::DBGrid1TitleClick(int column)
     btQurClick();
 }
 
-void Tfm_PersonManage::sendValue(const QString &controlName, const QString &value)
-{
-    const QString name = trimBlanks(controlName);
-    if (name.isEmpty() || !m_callerForm)
-        return;
-    QWidget *target = nullptr;
-    for (QWidget *w : m_callerForm->findChildren<QWidget *>())
-        if (w->objectName().compare(name, Qt::CaseInsensitive) == 0) {
-            target = w;
-            break;
-        }
-    if (!target)
-        return;
-    const QString text = trimBlanks(value);
-    if (auto *e = qobject_cast<QLineEdit *>(target))
-        e->setText(text);
-    else if (auto *c = qobject_cast<QComboBox *>(target)) {
-        if (c->isEditable())
-            c->setEditText(text);
-        else
-            c->setCurrentIndex(c->findText(text));
-    } else if (auto *l = qobject_cast<QLabel *>(target))
-        l->setText(text);
-    else if (auto *m = qobject_cast<QPlainTextEdit *>(target))
-        m->setPlainText(text);
-    else if (auto *t = qobject_cast<QTextEdit *>(target))
-        t->setPlainText(text);
-    else
-        Messages::warn(QStringLiteral("不支持的控件(非TEdit，TComboBox，TLabel，TMemo之一的)")
-                           + QString::fromLatin1(target->metaObject()->className()),
-                       QStringLiteral("提示"), this);
-}
-
 void Tfm_PersonManage::DBGrid1DblClick()
 {
     if (!m_selectMode) {
         btEditClick();
         return;
     }
-    if (!m_callerForm) {
+    if (!m_sink) {
         Messages::inform(QStringLiteral("没有打开的单据！"), QStringLiteral("提示"), this);
         return;
     }
@@ -504,20 +442,13 @@ void Tfm_PersonManage::DBGrid1DblClick()
     }
 }
 
-void Tfm_PersonManage::sendRow(int row)
+bool Tfm_PersonManage::sendRow(int row)
 {
-    const std::pair<Target, const char *> fields[] = {
-        {Target::Name, "全称"},     {Target::Province, "省"}, {Target::City, "市"},   {Target::Address, "地址"},
-        {Target::Contact, "联系人"}, {Target::Phone, "电话"},  {Target::Postcode, "邮编"}, {Target::Town, "镇区"},
-        {Target::Mobile, "手机"},   {Target::Country, "国家"}};
-    const QPointer<QWidget> caller = m_callerForm;
-    for (const auto &[target, column] : fields)
-        sendValue(m_targets.value(target), cell(row, QString::fromUtf8(column)));
-    // The party record has no customer number: the caller's box keeps what
-    // the user typed in it.
-    if (caller)
-        if (auto *hook = caller->findChild<QAbstractButton *>(QStringLiteral("_btSelectAction")))
-            hook->click();
+    Party party = rowParty(row);
+    for (QString *field : {&party.name, &party.province, &party.city, &party.address, &party.contact, &party.phone,
+                           &party.postcode, &party.town, &party.mobile, &party.country})
+        *field = trimBlanks(*field);
+    return m_sink && m_sink(party);
 }
 
 void Tfm_PersonManage::n_selectClick()
@@ -534,13 +465,12 @@ void Tfm_PersonManage::addRowsToBatch(const QList<int> &rows)
     QList<int> ids;
     bool broken = false;
     for (int row : rows) {
-        if (!m_callerForm) {   // the batch list went away
+        ui->DBGrid1->selectionModel()->setCurrentIndex(ui->DBGrid1->model()->index(row, 0),
+                                                       QItemSelectionModel::NoUpdate);
+        if (!sendRow(row)) {   // the batch list went away
             broken = true;
             break;
         }
-        ui->DBGrid1->selectionModel()->setCurrentIndex(ui->DBGrid1->model()->index(row, 0),
-                                                       QItemSelectionModel::NoUpdate);
-        sendRow(row);
         bool ok = false;
         const int id = cell(row, QStringLiteral("ID")).toInt(&ok);
         if (ok)
@@ -600,7 +530,7 @@ void Tfm_PersonManage::updatePopup()
     for (QAction *a : m_popup->actions()) {
         const QString name = a->objectName();
         if (name == QLatin1String("n_select"))
-            a->setEnabled(rows && m_callerForm);
+            a->setEnabled(rows && m_sink);
         else if (name == QLatin1String("n_edit") || name == QLatin1String("n_delete")
                  || name == QLatin1String("n_setDefault"))
             a->setEnabled(rows);

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -21,16 +22,13 @@ namespace kdd::ui {
 class AppContext;
 
 // The address book window: lists, finds and edits parties, and in its
-// choosing mode writes one party into a calling window's boxes, found by
-// control name. Modal, created for each use.
+// choosing mode hands the chosen parties to the window that asked. Modal,
+// created for each use.
 class Tfm_PersonManage : public QDialog
 {
     Q_OBJECT
 
 public:
-    // The party fields a caller may want, with the control that receives each.
-    enum class Target { Name, Province, City, Address, Contact, Phone, Postcode, Town, Mobile, Country, CustomerNo };
-
     explicit Tfm_PersonManage(const ProgramFolder &folder, QWidget *parent = nullptr);
     ~Tfm_PersonManage() override;
 
@@ -44,18 +42,16 @@ public:
     // ---- the openings
     // Managing parties, starting on the 发件单位 tab.
     static void openForManagement(AppContext &main, QWidget *parent);
-    // Choosing the sender (tab 0) or the receiver (tab 1) of a waybill
-    // window into its boxes.
+    // Takes a chosen party (its texts trimmed); false when the caller can
+    // take no more (it went away).
+    using PartySink = std::function<bool(const Party &party)>;
+    // Choosing the sender (tab 0) or the receiver (tab 1) of a waybill.
     enum class Role { Sender, Receiver };
-    void prepareWaybillChoice(QWidget *caller, Role role, const QString &customerNoControl);
-    // Choosing receivers into a batch list's edit panel, one or many at a
-    // time; the list's "_btSelectAction" adds each.
-    void prepareBatchChoice(QWidget *batchList);
+    void prepareWaybillChoice(Role role, PartySink sink);
+    // Choosing receivers for a batch list, one or many at a time.
+    void prepareBatchChoice(PartySink sink);
 
     // ---- state callers set
-    void clearIds();
-    void setTarget(Target target, const QString &controlName);
-    void setCallerForm(QWidget *caller) { m_callerForm = caller; }
     void setSelectMode(bool on);
     bool selectMode() const { return m_selectMode; }
     // Batch callers: many rows may be chosen at once.
@@ -94,9 +90,6 @@ public:
     void GridColsWidthSet();
     void GridColsWidthSave();
 
-    // Writes a value into the caller's control of that name.
-    void sendValue(const QString &controlName, const QString &value);
-
     // ---- the list, for callers and tests
     int rowCount() const;
     QString cell(int row, const QString &column) const;
@@ -116,8 +109,8 @@ private:
     void updateTitle();
     int currentRow() const;
     int currentId() const;
-    // Writes a row into the caller's boxes and presses its hook button.
-    void sendRow(int row);
+    // Hands a row's party to the caller; false when it took none.
+    bool sendRow(int row);
     // The batch loop over rows, with its closing message.
     void addRowsToBatch(const QList<int> &rows);
     Party rowParty(int row) const;
@@ -128,8 +121,7 @@ private:
     ProgramFolder m_folder;
     Database m_db;
     QMenu *m_popup = nullptr;
-    QPointer<QWidget> m_callerForm;
-    QHash<Target, QString> m_targets;
+    PartySink m_sink;
     QHash<QString, int> m_columnIndex;   // column name (lower case) → grid column
     QString m_titleBase = QStringLiteral("收发单位管理");
     QString m_sortField = AddressBook::InitialSortField;

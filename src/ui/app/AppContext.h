@@ -6,6 +6,7 @@
 class QWidget;
 
 namespace kdd {
+class CurrentTemplate;
 class Database;
 class ProgramFolder;
 struct SystemOptions;
@@ -17,8 +18,8 @@ class EntryDocument;
 class PrintEngine;
 
 // What a window may use of the running program: the program folder, the
-// settings, the printers and the print engine, the template the entry
-// window shows, and the main window's commands by name. The main window
+// settings, the printers and the print engine, the current template, the
+// waybill being edited, and the main window's commands by name. The main window
 // provides it; tests hand windows one of their own. A window never needs
 // the main window itself.
 class AppContext
@@ -42,9 +43,10 @@ public:
     // Selects the stored bill printer ("defaultprinter") when installed.
     virtual void setDefaultPrinter() = 0;
 
-    // The template the entry window shows, -1 without an entry window.
-    virtual int currentTemplateId() const = 0;
-    virtual void setCurrentTemplateId(int id) = 0;
+    // The template the seller works on: the entry window's, the one design
+    // mode and the offset window open on; windows that change a template
+    // tell it here.
+    virtual CurrentTemplate &currentTemplate() = 0;
 
     // Runs a command of the main window by its menu item's name
     // ("mKDDSearch", "PersonalInfoManage", "nShowHiden", "nDesign", …).
@@ -53,7 +55,6 @@ public:
 
     // The entry window: the open one (null when none), opening one
     // (false when it could not open), closing it.
-    virtual QWidget *entryWindow() const = 0;
     virtual EntryDocument *entryDocument() const = 0;
     virtual bool openEntryWindow() = 0;
     virtual void closeAllDocuments() = 0;

@@ -392,7 +392,7 @@ QString Tfm_Main::getMoneyNameByCode(const QString &code)
 
 void Tfm_Main::BaseSetClick()
 {
-    Tfm_DMConfig window(m_folder, currentTemplateId(), this);
+    Tfm_DMConfig window(m_folder, m_currentTemplate.id(), this);
     window.exec();
 }
 
@@ -478,7 +478,7 @@ void Tfm_Main::onDocumentClosed()
 {
     if (entryWindow())
         return;
-    m_currentTemplateId = -1;
+    m_currentTemplate.select(-1);
     m_backgroundMenuEnabled = true;
     action(QStringLiteral("mPrint"))->setEnabled(false);
     m_printButton->setEnabled(false);
@@ -578,7 +578,7 @@ void Tfm_Main::clockTick()
     m_statusPanels.at(2)->setText(kNowCaption + nowText());
     if (m_clockTicks == 6)
         m_sidePanel->navigate(makerUrl(QStringLiteral("/service.htm")) + QStringLiteral("?defaultkdd=")
-                              + QString::number(m_currentTemplateId) + QStringLiteral("&version=") + Version);
+                              + QString::number(m_currentTemplate.id()) + QStringLiteral("&version=") + Version);
     if (m_clockTicks == 16 || m_clockTicks == 300)
         setINIConfigByname();
 }
@@ -748,16 +748,10 @@ void Tfm_Main::buildMenus()
 
     QMenu *printSetup = top(QStringLiteral("打印设置(&T)"));
     addCommand(printSetup, QStringLiteral("JZDconfig"), QStringLiteral("打印整体偏移调整(&M)"), [this] {
-        {
-            TfrmPrintOffset window(*this, currentTemplateId(), this);
-            window.exec();
-        }
-        // The entry window reads the screen size only when it lays out a
-        // template: it lays it out anew and keeps what was typed (closing
-        // it would throw an unsaved waybill away, and with it an open
-        // print preview and design mode's entry window).
-        if (EntryDocument *doc = entryDocument())
-            doc->relayoutControls();
+        // The window tells the current template what it stored; the entry
+        // window then lays the template out anew and keeps what was typed.
+        TfrmPrintOffset window(*this, m_currentTemplate.takeOpening(), this);
+        window.exec();
     });
     addCommand(printSetup, QStringLiteral("mLockPrinter"), QStringLiteral("锁定/匹配票据打印机"), [this] {
         TfmLockPrinter window(*this, this);
@@ -774,29 +768,25 @@ void Tfm_Main::buildMenus()
     addCommand(system, QStringLiteral("MenuSsSet"), QStringLiteral("省市代码设置(&O)"), [this] { MenuSsSetClick(); });
     system->addSeparator();
     addCommand(system, QStringLiteral("nDesign"), QStringLiteral("设计模式（快递单界面及打印效果调整）"), [this] {
-        // The background menu stays shut while design mode is open; the
-        // entry window shows the new layout as soon as it closes.
+        // The background menu stays shut while design mode is open; design
+        // mode tells the current template what it changed.
         const bool backgroundMenu = m_backgroundMenuEnabled;
         m_backgroundMenuEnabled = false;
         TfmCheckDesign::open(*this, this);
         m_backgroundMenuEnabled = backgroundMenu;
-        if (EntryDocument *entry = entryDocument())
-            entry->relayoutControls();
     });
     addCommand(system, QStringLiteral("nImpExp"), QStringLiteral("快递单模板导入、导出"), [this] {
+        // Imported templates appear in the entry window's chooser, a
+        // replaced one as it is now.
         TfrmBillImportExport window(m_folder, TfrmBillImportExport::Pages::Both, this);
+        window.setCurrentTemplate(&m_currentTemplate);
         window.exec();
-        // Imported templates appear in the entry window's chooser.
-        if (EntryDocument *doc = entryDocument())
-            doc->reloadTemplateList();
     });
     addCommand(system, QStringLiteral("nShowHiden"), QStringLiteral("快递单模板管理（默认、显示、隐藏）"), [this] {
+        // Shown, hidden, imported, renamed or deleted templates: the window
+        // tells the current template, and the entry window follows.
         TfrmCheckTypeMng window(*this, this);
         window.exec();
-        // Shown, hidden, imported or deleted templates: the entry window's
-        // chooser lists what the window left.
-        if (EntryDocument *doc = entryDocument())
-            doc->reloadTemplateList();
     });
     system->addSeparator();
     addCommand(system, QStringLiteral("N23"), QStringLiteral("更改系统登录密码"), [this] {

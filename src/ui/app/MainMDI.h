@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "core/storage/Database.h"
 #include "core/storage/Settings.h"
+#include "core/templates/CurrentTemplate.h"
 #include "core/util/ProgramFolder.h"
 
 #include <QHash>
@@ -102,8 +103,7 @@ public:
     // clear printReady.
     void PrinterConfigClick();
 
-    int currentTemplateId() const override { return m_currentTemplateId; }
-    void setCurrentTemplateId(int id) override { m_currentTemplateId = id; }
+    CurrentTemplate &currentTemplate() override { return m_currentTemplate; }
 
     // ---- commands
     bool m_new_kddClick();                 // open the entry window
@@ -111,7 +111,8 @@ public:
     void ToolButton2Click();               // code lists common to all templates
     void N21Click();                       // currencies
     void MenuSsSetClick();                 // provinces and cities
-    QWidget *entryWindow() const override;
+    // The entry window's frame content, null when none is open.
+    QWidget *entryWindow() const;
     EntryDocument *entryDocument() const override;
     bool openEntryWindow() override { return m_new_kddClick(); }
     bool runCommand(const QString &name) override;
@@ -165,7 +166,7 @@ private:
     Settings m_settings;
     SystemOptions m_options;
     QString m_needLogin;
-    int m_currentTemplateId = 0;
+    CurrentTemplate m_currentTemplate;
     int m_clockTicks = 0;
     int m_loginAttempts = 0;
     std::unique_ptr<PrintEngine> m_engine;

@@ -10,6 +10,8 @@
 #include "ui/entry/MultiPrintF.h"
 #include "ui/entry/MutiPrint.h"
 #include "core/entry/PhoneRules.h"
+#include "core/entry/RememberedOptions.h"
+#include "core/entry/WaybillRecord.h"
 #include "core/entry/WaybillControls.h"
 #include "core/entry/WaybillRules.h"
 #include "core/printing/DraftPrintSource.h"
@@ -19,11 +21,11 @@
 #include "ui/recognition/MatchAddr.h"
 #include "core/storage/Settings.h"
 #include "core/templates/BillKinds.h"
+#include "core/templates/CurrentTemplate.h"
 #include "core/templates/TemplateStore.h"
 #include "ui/templates/TemplateSurface.h"
 #include "ui_EntryButtons.h"
 #include "ui_EntryOptionsBar.h"
-#include "core/util/IniFile.h"
 #include "core/util/TextUtils.h"
 #include "core/util/Log.h"
 
@@ -42,6 +44,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+
+#include <utility>
 
 namespace kdd::ui {
 
@@ -191,6 +195,13 @@ TfmCheckKDD::TfmCheckKDD(AppContext &main, QWidget *parent)
         if (!m_filling)
             zdZYYYQCChange();
     });
+    // Other windows change templates; this window shows them as they are.
+    CurrentTemplate &current = m_main.currentTemplate();
+    connect(&current, &CurrentTemplate::changed, this, [this](int id) {
+        if (id == currentTemplate())
+            relayoutControls();
+    });
+    connect(&current, &CurrentTemplate::listChanged, this, &TfmCheckKDD::reloadTemplateList);
 }
 
 TfmCheckKDD::~TfmCheckKDD()
@@ -255,7 +266,14 @@ void TfmCheckKDD::buildInputs()
             pick->hide();
         Tfm_PersonManage book(m_main.programFolder(), this);
         book.setOrderByUsage(m_main.options().orderByUsage);
-        book.prepareWaybillChoice(this, role, sender ? QStringLiteral("zdJFKHBM") : QStringLiteral("zdSFKHBM"));
+        book.prepareWaybillChoice(role, [this, sender](const Party &party) {
+            const PartyRow row{party.name,      party.province, party.city,    party.town,    party.address,
+                               party.phone,     party.mobile,   party.country, party.contact, party.postcode};
+            edit([&](WaybillDraft &draft, const VisibleControls &visible) {
+                WaybillRules::fillChosenParty(draft, sender ? senderSide() : receiverSide(), row, visible);
+            });
+            return true;
+        });
         book.run();
     };
     connect(m_senderMark, &PickMark::clicked, this, [chooseParty] { chooseParty(Tfm_PersonManage::Role::Sender); });
@@ -458,7 +476,7 @@ void TfmCheckKDD::FormCreate()
         m_main.runCommand(QStringLiteral("nShowHiden"));
     });
     m_defaultDescribe = m_surface->getDefaultNameById(m_defaultTemplate);
-    m_main.setCurrentTemplateId(m_defaultTemplate);
+    m_main.currentTemplate().select(m_defaultTemplate);
     {
         const QSignalBlocker block(m_date);
         m_date->setDate(QDate::currentDate());
@@ -566,71 +584,121 @@ void TfmCheckKDD::zdZYYYQCChange()
     }
     setCaption(QStringLiteral("快递单（") + m_chooser->currentText() + QStringLiteral("）-ID=")
                + QString::number(m_draft.recordId));
-    m_main.setCurrentTemplateId(currentTemplate());
+    m_main.currentTemplate().select(currentTemplate());
 }
 
 void TfmCheckKDD::initFormType()
 {
-    const int id = currentTemplate();
-    if (id == m_surface->laidOutTemplate())
+    // A template newly chosen: laid out, with the options remembered for it.
+    if (currentTemplate() == m_surface->laidOutTemplate())
         return;
+    layOutTemplate();
+    readRememberedOptions();
+}
+
+void TfmCheckKDD::layOutTemplate()
+{
+    const int id = currentTemplate();
+    m_surface->forgetLaidOutTemplate();
     m_picture->move(0, 0);
     m_picture->show();
     m_surface->showTemplate(id);
     for (QCheckBox *box : m_surface->tickBoxes())
         connect(box, &QCheckBox::toggled, this, &TfmCheckKDD::markChanged, Qt::UniqueConnection);
-    readRememberedOptions();
     loadCheckBaseList();
     layoutWindow();
     applyAddressFonts();
+    keepChooserReachable();
+}
+
+void TfmCheckKDD::keepChooserReachable()
+{
+    // Where the delivered layouts put it: above the receiver, on the form.
+    static const QRect fallback(2, 2, 168, 20);
+    if (m_chooser->width() < 20 || m_chooser->height() < 10)
+        m_chooser->setGeometry(fallback);
+    m_chooser->show();
+    m_chooser->raise();
 }
 
 void TfmCheckKDD::relayoutControls()
 {
-    // Laying the template out anew may make its tick boxes anew and reads
-    // the remembered options: what the seller typed and ticked is put back.
+    // Laying the template out anew may make its tick boxes anew (a package
+    // may have changed their captions) and refills the lists: what the
+    // seller typed and ticked is put back; the options bar is left alone.
     syncDraft();
-    const int id = currentTemplate();
-    m_surface->forgetLaidOutTemplate();
-    m_surface->setCurrentTemplate(id);
-    initFormType();
+    const QString ticked = m_draft.tickedTitles();
+    const bool saved = m_draft.isSaved;
+    const bool filling = std::exchange(m_filling, true);
+    layOutTemplate();
+    QStringList captions;
+    for (QCheckBox *box : m_surface->tickBoxes())
+        captions << box->text();
+    m_draft.setTickCaptions(captions);
+    m_draft.setTickedTitles(ticked);
     showDraft();
+    m_filling = filling;
+    m_draft.isSaved = saved;
 }
 
 void TfmCheckKDD::reloadTemplateList()
 {
+    syncDraft();
+    int id = currentTemplate();
+    std::optional<TemplateRow> row;
+    try {
+        TemplateStore store(m_db);
+        row = store.templateRow(id);
+        if (!row || !row->typeName.startsWith(kWaybillKind)) {
+            // Deleted: the default template takes its place.
+            id = store.getDefaultDHDID().id;
+            row = id > 0 ? store.templateRow(id) : std::nullopt;
+        }
+    } catch (const DbError &e) {
+        qCWarning(lcUi, "template list not reloaded: %s", qUtf8Printable(e.message()));
+        return;
+    }
+    const QString title = row ? trimBlanks(row->typeDescribe) : QString();
+    const QString titleBefore = m_chooser->currentText();
+    m_filling = true;
     reloadTypeNameList();
+    {
+        const QSignalBlocker block(m_chooser);
+        // A hidden template keeps being shown until another is chosen.
+        if (!title.isEmpty() && m_chooser->findText(title) < 0)
+            m_chooser->addItem(title);
+        m_chooser->setCurrentIndex(title.isEmpty() ? -1 : m_chooser->findText(title));
+    }
+    m_filling = false;
+    if (id != currentTemplate() || id <= 0) {
+        m_surface->setCurrentTemplate(id);
+        zdZYYYQCChange();
+        return;
+    }
+    relayoutControls();
+    if (title != titleBefore)
+        setCaption(QStringLiteral("快递单（") + title + QStringLiteral("）-ID=") + QString::number(m_draft.recordId));
 }
 
 void TfmCheckKDD::readRememberedOptions()
 {
-    const IniFile ini(layoutIniPath(m_main.programFolder(), currentTemplate()));
-    const auto ticked = [&](const char *key) {
-        return ini.readString(QStringLiteral("config"), QString::fromLatin1(key), QStringLiteral("0")) == QLatin1String("1");
-    };
-    m_options->WantPrintRQ->setChecked(ticked("WantPrintRQ"));
-    m_options->ckDestSiteIsCity->setChecked(ticked("ckDestSiteIsCity"));
-    m_options->ckHandset2Phone->setChecked(ticked("ckHandset2Phone"));
-    m_options->ckPrintSign->setChecked(ticked("ckPrintSign"));
-    const QString style = ini.readString(QStringLiteral("config"), QStringLiteral("cbJEDXFormat"), AmountStyle::Lowercase);
-    const int i = m_options->cbJEDXFormat->findText(style);
+    const RememberedOptions remembered = RememberedOptions::read(m_main.programFolder(), currentTemplate());
+    m_options->WantPrintRQ->setChecked(remembered.printDate);
+    m_options->ckDestSiteIsCity->setChecked(remembered.destSiteIsCity);
+    m_options->ckHandset2Phone->setChecked(remembered.handset2Phone);
+    m_options->ckPrintSign->setChecked(remembered.printSign);
+    const int i = m_options->cbJEDXFormat->findText(remembered.amountStyle);
     if (i >= 0)
         m_options->cbJEDXFormat->setCurrentIndex(i);
 }
 
 void TfmCheckKDD::btRmemberClick()
 {
-    QDir().mkpath(m_main.programFolder().configDir());
-    IniFile ini(layoutIniPath(m_main.programFolder(), currentTemplate()));
-    const auto flag = [](const QCheckBox *b) { return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); };
-    const bool ok = ini.writeValues(QStringLiteral("config"),
-                                    {{QStringLiteral("WantPrintRQ"), flag(m_options->WantPrintRQ)},
-                                     {QStringLiteral("ckDestSiteIsCity"), flag(m_options->ckDestSiteIsCity)},
-                                     {QStringLiteral("ckHandset2Phone"), flag(m_options->ckHandset2Phone)},
-                                     {QStringLiteral("ckPrintSign"), flag(m_options->ckPrintSign)},
-                                     {QStringLiteral("cbJEDXFormat"), m_options->cbJEDXFormat->currentText()}});
-    if (!ok) {
-        Messages::error(QStringLiteral("选项未能保存：无法写入文件 ") + ini.path(), QStringLiteral("错误"), this);
+    syncDraft();
+    const RememberedOptions remembered = RememberedOptions::of(m_draft.options, m_options->cbJEDXFormat->currentText());
+    QString failedPath;
+    if (!remembered.write(m_main.programFolder(), currentTemplate(), &failedPath)) {
+        Messages::error(QStringLiteral("选项未能保存：无法写入文件 ") + failedPath, QStringLiteral("错误"), this);
         return;
     }
     Messages::inform(QStringLiteral("打印勾选及选项已记住！"), QStringLiteral("提示"), this);
@@ -880,6 +948,13 @@ const WaybillDraft &TfmCheckKDD::draft()
     return m_draft;
 }
 
+void TfmCheckKDD::edit(const DraftChange &change)
+{
+    syncDraft();
+    change(m_draft, visibleControls());
+    showDraft();
+}
+
 VisibleControls TfmCheckKDD::visibleControls() const
 {
     VisibleControls shown;
@@ -1029,46 +1104,36 @@ void TfmCheckKDD::cbJEDXFormatChange()
 
 void TfmCheckKDD::save()
 {
-    if (m_draft.fromHistory) {
-        if (!Messages::ask(QStringLiteral("该单据来自历史单据，历史单据不能修改！\n另存为新单据吗？"),
-                           QStringLiteral("单据保存"), Messages::Icon::Information, this))
-            return;
-        m_draft.recordId = -1;
-        const QString today = QDate::currentDate().toString(Qt::ISODate);
-        if (m_date->date().toString(Qt::ISODate) != today
-            && Messages::ask(QStringLiteral("票据的日期与当前日期不符！\n修正为当前日期吗？(修正后日期：") + today
-                                 + QStringLiteral(")"),
-                             QStringLiteral("单据保存"), Messages::Icon::Question, this))
-            m_date->setDate(QDate::currentDate());
-        m_draft.isSaved = false;
-    }
     syncDraft();
-    if (m_draft.isSaved)
-        return;
-    const WaybillTexts texts = m_draft.toTexts();
-    const bool update = m_draft.recordId > 0;
-    try {
-        WaybillStore store(m_db);
-        if (update) {
-            if (store.update(m_draft.recordId, texts) < 0)
-                return;
-        } else {
-            m_draft.recordId = store.insert(texts);
-        }
-    } catch (const DbError &e) {
-        qCWarning(lcUi, "waybill not saved: %s", qUtf8Printable(e.message()));
-        if (!update)
-            m_draft.recordId = -1;
-        Messages::inform(QStringLiteral("有可能是某项数据太长或含有非法字符!"), QStringLiteral("提示"), this);
-        return;
+    WaybillRecord record(m_db);
+    WaybillRecord::Answers answers;
+    WaybillRecord::SaveResult result;
+    for (;;) {
+        result = record.save(m_draft, QDate::currentDate(), answers);
+        if (result.status != WaybillRecord::SaveResult::Status::Asking)
+            break;
+        answers.give(result.question,
+                     Messages::ask(result.text, QStringLiteral("单据保存"),
+                                   result.asksQuestionIcon ? Messages::Icon::Question : Messages::Icon::Information,
+                                   this));
     }
-    if (m_showSaveMessage)
-        Messages::inform(update ? QStringLiteral("快递单修改保存成功（要修改成新快递单请先点击[复制]按钮）！ ")
-                                : QStringLiteral("新快递单保存成功！ "),
-                         QStringLiteral("提示"), this);
-    m_draft.isSaved = true;
-    m_draft.fromHistory = false;
-    setCaption(QStringLiteral("新快递单"));
+    // A corrected date goes back into the boxes; showing it is no edit.
+    {
+        const QSignalBlocker block(m_date);
+        showDraft();
+    }
+    switch (result.status) {
+    case WaybillRecord::SaveResult::Status::Saved:
+        if (m_showSaveMessage)
+            Messages::inform(result.text, QStringLiteral("提示"), this);
+        setCaption(QStringLiteral("新快递单"));
+        break;
+    case WaybillRecord::SaveResult::Status::Failed:
+        Messages::inform(result.text, QStringLiteral("提示"), this);
+        break;
+    default:
+        break;
+    }
 }
 
 void TfmCheckKDD::CheckSavesClick()
@@ -1081,13 +1146,10 @@ void TfmCheckKDD::CheckSavesClick()
 
 void TfmCheckKDD::btSaveAsClick()
 {
-    if (m_draft.recordId == -1) {
-        Messages::inform(QStringLiteral("未保存单据不需要复制即为一张新单！"), QStringLiteral("提示"), this);
+    if (const QString refused = WaybillRecord::saveAsNew(m_draft); !refused.isEmpty()) {
+        Messages::inform(refused, QStringLiteral("提示"), this);
         return;
     }
-    m_draft.fromHistory = false;
-    m_draft.recordId = -1;
-    m_draft.isSaved = false;
     const QString caption = QStringLiteral("快递单-") + m_chooser->currentText() + QStringLiteral(" ID=")
         + QString::number(m_draft.recordId);
     setCaption(caption.contains(QStringLiteral("复制")) ? caption : QStringLiteral("已复制保存过的单据为一张新单~"));
@@ -1097,11 +1159,10 @@ void TfmCheckKDD::btSaveAsClick()
 void TfmCheckKDD::btNewClick()
 {
     syncDraft();
-    WaybillRules::clearForNew(m_draft, QDate::currentDate());
-    showDraft();
+    WaybillRecord::startNew(m_draft, QDate::currentDate());
     {
         const QSignalBlocker block(m_date);
-        m_date->setDate(QDate::currentDate());
+        showDraft();
     }
     m_draft.isSaved = false;
     setCaption(QStringLiteral("新快递单-ID=-1"));
@@ -1121,18 +1182,17 @@ void TfmCheckKDD::btPrintAndSaveClick()
 
 bool TfmCheckKDD::openSavedWaybill(int recordId)
 {
-    QHash<QString, QString> row;
+    std::optional<WaybillTexts> texts;
     try {
-        row = WaybillStore(m_db).load(recordId);
+        texts = WaybillRecord(m_db).load(recordId);
     } catch (const DbError &e) {
         qCWarning(lcUi, "saved waybill %d not read: %s", recordId, qUtf8Printable(e.message()));
         return false;
     }
-    if (row.isEmpty())
+    if (!texts)
         return false;
-    const WaybillTexts texts = WaybillStore::opened(row);
     // The template first: its tick boxes must exist before they are ticked.
-    const QString title = texts.text(QStringLiteral("zdZYYYQC"));
+    const QString title = texts->text(QStringLiteral("zdZYYYQC"));
     m_filling = true;
     if (m_chooser->findText(title) < 0)
         m_chooser->addItem(title);
@@ -1141,18 +1201,15 @@ bool TfmCheckKDD::openSavedWaybill(int recordId)
     zdZYYYQCChange();
     m_filling = true;
     syncDraft();
-    m_draft.restore(texts);
-    showDraft();
+    WaybillRecord::reopened(m_draft, *texts, recordId);
     {
         const QSignalBlocker block(m_date);
-        m_date->setDate(WaybillRules::sendDate(m_draft).isValid() ? WaybillRules::sendDate(m_draft) : m_date->date());
+        showDraft();
     }
-    setDateBoxes();
     m_filling = false;
-    m_draft.recordId = recordId;
-    m_draft.fromHistory = true;
-    m_draft.isSaved = true;
     m_buttons->btSaveAs->setEnabled(true);
+    setCaption(QStringLiteral("历史快递单查看（流水号为：") + QString::number(recordId) + QLatin1Char(')'));
+    revealTemplateChooser();
     return true;
 }
 
@@ -1218,7 +1275,7 @@ bool TfmCheckKDD::controlVisible(const QString &controlName) const
 void TfmCheckKDD::closeEvent(QCloseEvent *event)
 {
     m_db.close();
-    m_main.setCurrentTemplateId(-1);
+    m_main.currentTemplate().select(-1);
     event->accept();
 }
 

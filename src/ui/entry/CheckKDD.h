@@ -54,13 +54,14 @@ public:
     void FormCreate();
 
     // ---- state
-    int currentTemplate() const;
+    int currentTemplate() const override;
     int recordId() const { return m_draft.recordId; }
     bool fromHistory() const { return m_draft.fromHistory; }
     bool isSaved() const { return m_draft.isSaved; }
     // The waybill as the boxes show it now, and the boxes the template shows.
-    const WaybillDraft &draft();
-    VisibleControls visibleControls() const;
+    const WaybillDraft &draft() override;
+    VisibleControls visibleControls() const override;
+    void edit(const DraftChange &change) override;
 
     // ---- template
     void initFormType();
@@ -77,7 +78,7 @@ public:
     void btNewClick();
     void btPrintAndSaveClick();
     // Fills the window from a saved row (the history window opens one).
-    bool openSavedWaybill(int recordId);
+    bool openSavedWaybill(int recordId) override;
 
     // ---- printing
     void printbuttonClick();
@@ -95,13 +96,17 @@ public:
     void pressSinglePrint() override;
     void pressBatchPrint() override;
     void pressCopiesPrint() override;
-    void reloadTemplateList() override;
-    void relayoutControls() override;
+    // The current template laid out anew after a window changed it (its
+    // picture, layout, items or offsets); what was typed, ticked and set
+    // stays.
+    void relayoutControls();
+    // Templates were added, replaced, renamed, hidden or deleted: the
+    // chooser lists them anew and shows the current template under its
+    // current name; a template that is gone gives way to the default one.
+    void reloadTemplateList();
 
     QString templateChooserText() const;
-    // The template chooser made visible (no template chosen, or a waybill
-    // opened from the history).
-    void revealTemplateChooser();
+    void revealTemplateChooser() override;
     QString controlText(const QString &controlName) const;
     bool controlVisible(const QString &controlName) const;
 
@@ -127,6 +132,11 @@ private:
     void layoutWindow();
     void applyAddressFonts();
     void readRememberedOptions();
+    // Lays the current template out whether or not it is laid out already.
+    void layOutTemplate();
+    // The chooser stays where the seller can reach it, also when the
+    // layout does not place it.
+    void keepChooserReachable();
     void fillLists();
     void loadDefaultSender();
     void setCaption(const QString &caption);

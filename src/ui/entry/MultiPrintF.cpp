@@ -3,7 +3,9 @@
 #include "ui/app/AppContext.h"
 #include "ui/app/KeptWindow.h"
 #include "ui/app/Messages.h"
-#include "ui/entry/CheckKDD.h"
+#include "ui/app/EntryDocument.h"
+#include "core/entry/WaybillDraft.h"
+#include "core/templates/VisibleControls.h"
 #include "core/printing/DraftPrintSource.h"
 #include "ui/printing/PrintEngine.h"
 #include "core/printing/PrintJob.h"
@@ -61,7 +63,7 @@ void TfrmMutiPrintF::btStartClick()
         ui->edtCount->setFocus();
         return;
     }
-    QPointer<TfmCheckKDD> entry = qobject_cast<TfmCheckKDD *>(m_main.entryWindow());
+    EntryDocument *entry = m_main.entryDocument();
     if (!entry) {
         Messages::inform(QStringLiteral("还没有填开单据呢，打印什么呢？"), QStringLiteral("提示"), this);
         return;
@@ -69,9 +71,9 @@ void TfrmMutiPrintF::btStartClick()
     const WaybillDraft draft = entry->draft();
     PrintEngine &engine = m_main.printEngine();
     DraftPrintSource source(draft, entry->visibleControls());
-    source.setRevealChooser([entry] {
-        if (entry)
-            entry->revealTemplateChooser();
+    source.setRevealChooser([this] {
+        if (EntryDocument *shown = m_main.entryDocument())
+            shown->revealTemplateChooser();
     });
     const PrintJob::MessageSink toUser = jobMessagesToUser(this);
     PrintJob job(engine.state(), m_db, engine.items(), engine.printerSetup(), source, [toUser](const JobMessage &m) {

@@ -8,7 +8,9 @@
 #include "ui/app/Desktop.h"
 #include "ui/app/Messages.h"
 #include "core/batch/ColumnRewrite.h"
-#include "ui/entry/CheckKDD.h"
+#include "ui/app/EntryDocument.h"
+#include "core/entry/WaybillDraft.h"
+#include "core/templates/VisibleControls.h"
 #include "ui/office/ExportFlow.h"
 #include "core/office/XlsxWriter.h"
 #include "core/printing/DraftPrintSource.h"
@@ -344,7 +346,22 @@ void TfrmMutiPrint::btFromAddrClick()
 {
     Tfm_PersonManage book(m_main.programFolder(), this);
     book.setOrderByUsage(m_main.options().orderByUsage);
-    book.prepareBatchChoice(this);
+    book.prepareBatchChoice([this](const Party &party) {
+        Receiver r;
+        r.name = party.name;
+        r.province = party.province;
+        r.city = party.city;
+        r.address = party.address;
+        r.town = party.town;
+        r.phone = party.phone;
+        r.contact = party.contact;
+        r.postcode = party.postcode;
+        r.mobile = party.mobile;
+        r.country = party.country;
+        r.group = groupText() == ReceiverList::AllLists ? QString() : groupText();
+        m_pending.append(r);
+        return true;
+    });
     m_collecting = true;
     book.run();
     m_collecting = false;
@@ -605,7 +622,7 @@ void TfrmMutiPrint::btStartPrintClick()
 // "打印" in the preview prints the whole list, as the print button does.
 void TfrmMutiPrint::btPreviewClick()
 {
-    QPointer<TfmCheckKDD> entry = qobject_cast<TfmCheckKDD *>(m_main.entryWindow());
+    EntryDocument *entry = m_main.entryDocument();
     if (!entry) {
         Messages::inform(QStringLiteral("没有填开单据，打印什么呢？"), kCaption, this);
         return;
@@ -643,7 +660,7 @@ void TfrmMutiPrint::printRows(const QList<int> &rows)
 {
     if (m_printing)
         return;
-    QPointer<TfmCheckKDD> entry = qobject_cast<TfmCheckKDD *>(m_main.entryWindow());
+    EntryDocument *entry = m_main.entryDocument();
     if (!entry) {
         Messages::inform(QStringLiteral("没有填开单据，打印什么呢？"), kCaption, this);
         return;
@@ -663,9 +680,9 @@ void TfrmMutiPrint::printRows(const QList<int> &rows)
     ReceiverPages pages(base, visible, receivers, printOptions());
     PrintEngine &engine = m_main.printEngine();
     DraftPrintSource source(base, visible);
-    source.setRevealChooser([entry] {
-        if (entry)
-            entry->revealTemplateChooser();
+    source.setRevealChooser([this] {
+        if (EntryDocument *shown = m_main.entryDocument())
+            shown->revealTemplateChooser();
     });
     const PrintJob::MessageSink toUser = jobMessagesToUser(this);
     // A printer failure is told with the receiver it stopped at, below.
@@ -694,8 +711,9 @@ void TfrmMutiPrint::printRows(const QList<int> &rows)
     m_printing = false;
     progress.close();
 
-    if (m_lastResult.sent > 0 && entry)
-        showLastReceiver(entry, pages.page(m_lastResult.sent - 1));
+    // The entry window may have closed while the batch printed.
+    if (EntryDocument *shown = m_main.entryDocument(); m_lastResult.sent > 0 && shown)
+        showLastReceiver(*shown, pages.page(m_lastResult.sent - 1));
     const auto name = [&](int index) {
         const Receiver &r = pages.receiver(index);
         return r.name.isEmpty() ? r.contact : r.name;
@@ -718,10 +736,9 @@ void TfrmMutiPrint::printRows(const QList<int> &rows)
     }
 }
 
-void TfrmMutiPrint::showLastReceiver(TfmCheckKDD *entry, const WaybillDraft &page)
+void TfrmMutiPrint::showLastReceiver(EntryDocument &entry, const WaybillDraft &page)
 {
-    for (const QString &control : BatchFill::filledControls())
-        entry->setControlText(control, page.text(control));
+    entry.edit([&page](WaybillDraft &draft, const VisibleControls &) { BatchFill::copyReceiver(draft, page); });
 }
 
 // ---- the rest --------------------------------------------------------------------

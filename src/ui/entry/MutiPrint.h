@@ -19,7 +19,7 @@ class TfrmMutiPrint;
 namespace kdd::ui {
 
 class AppContext;
-class TfmCheckKDD;
+class EntryDocument;
 
 // The batch list window: lists of receivers (ReceiverList) built from the
 // address book, recognised addresses, spreadsheets or typing, and printed
@@ -98,7 +98,7 @@ private:
     Receiver gridReceiver(int row) const;
     // Prints the grid rows as one job, one page per receiver.
     void printRows(const QList<int> &rows);
-    void showLastReceiver(TfmCheckKDD *entry, const WaybillDraft &page);
+    void showLastReceiver(EntryDocument &entry, const WaybillDraft &page);
     void fillModifyLists();
     QString widthsFile() const;
 

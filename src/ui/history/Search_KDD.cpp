@@ -4,7 +4,7 @@
 #include "core/storage/Settings.h"
 #include "core/util/ProgramFolder.h"
 #include "ui/app/Messages.h"
-#include "ui/entry/CheckKDD.h"
+#include "ui/app/EntryDocument.h"
 #include "core/entry/EntryLookups.h"
 #include "core/history/HistoryResultModel.h"
 #include "ui/office/ExportFlow.h"
@@ -435,7 +435,7 @@ void TfmSearch_KDD::DBGrid1DblClick(const QModelIndex &index)
 bool TfmSearch_KDD::openWaybill(int recordId)
 {
     const QString caption = QStringLiteral("查看历史快递单");
-    if (m_main.entryWindow()) {
+    if (m_main.entryDocument()) {
         if (!Messages::ask(QStringLiteral("自动关闭已打开的单据吗？"), caption, Messages::Icon::Question, this)) {
             Messages::inform(QStringLiteral("请先关闭正在编辑的单据！"), caption, this);
             return false;
@@ -444,7 +444,7 @@ bool TfmSearch_KDD::openWaybill(int recordId)
         // Closed document windows are deleted later; finish that now so the
         // main window sees no document when the new one opens.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (m_main.entryWindow()) {
+        if (m_main.entryDocument()) {
             Messages::inform(QStringLiteral("请先关闭正在编辑的单据！"), caption, this);
             return false;
         }
@@ -452,14 +452,8 @@ bool TfmSearch_KDD::openWaybill(int recordId)
     postPendingEdits();
     if (!m_main.openEntryWindow())
         return false;
-    auto *entry = qobject_cast<TfmCheckKDD *>(m_main.entryWindow());
-    if (entry) {
-        if (!entry->openSavedWaybill(recordId))
-            Messages::error(QStringLiteral("调出历史数据失败！"), QStringLiteral("错误"), this);
-        entry->setWindowTitle(QStringLiteral("历史快递单查看（流水号为：") + QString::number(recordId)
-                              + QLatin1Char(')'));
-        entry->revealTemplateChooser();
-    }
+    if (EntryDocument *entry = m_main.entryDocument(); entry && !entry->openSavedWaybill(recordId))
+        Messages::error(QStringLiteral("调出历史数据失败！"), QStringLiteral("错误"), this);
     accept();
     return true;
 }

@@ -4,7 +4,11 @@
 #include "core/storage/Settings.h"
 #include "core/util/ProgramFolder.h"
 #include "ui/app/Messages.h"
-#include "ui/entry/CheckKDD.h"
+#include "ui/app/EntryDocument.h"
+#include "core/entry/EntryLookups.h"
+#include "core/entry/WaybillDraft.h"
+#include "core/entry/DraftPaste.h"
+#include "core/templates/VisibleControls.h"
 #include "ui/recognition/GbkLimitedMemo.h"
 #include "core/recognition/RemarkValues.h"
 #include "core/storage/Database.h"
@@ -53,34 +57,6 @@ const QString kSamplePaipai = QStringLiteral(
 const QString kSampleOther = QStringLiteral(
     "公司:砚舟文具有限公司\r\n姓名:王建国\r\n电话:010-62345678\r\n手机:13698765432\r\n国家:中国\r\n"
     "省:北京\r\n市:北京市\r\n地址:海淀区中关村大街18号科技大厦1201室\r\n邮编:100080");
-
-// The entry window's controls for each result, in the order they are written.
-struct TargetControls
-{
-    RecognizedFieldId field;
-    const char *receiver;
-    const char *sender;
-};
-constexpr TargetControls kTargets[] = {
-    {RecognizedFieldId::Unit, "zdSKR", "zdHKR"},
-    {RecognizedFieldId::Contact, "zdSKRLXR", "zdHKRLXR"},
-    {RecognizedFieldId::Telephone, "zdskrDH", "zdhkrDH"},
-    {RecognizedFieldId::Mobile, "skrHandset", "hkrHandset"},
-    {RecognizedFieldId::City, "zdSKRXS", "zdHKRXS"},
-    {RecognizedFieldId::Address, "zdSkrDZ", "zdHkrDZ"},
-    {RecognizedFieldId::Province, "zdSKRS", "zdHKRS"},
-    {RecognizedFieldId::Town, "edtSJRTown", "edtFJRTown"},
-    {RecognizedFieldId::Postcode, "zdSKRYB", "zdHKRYB"},
-    {RecognizedFieldId::Country, "edtCountryDest", "edtCountryFrom"},
-};
-
-QString controlFor(RecognizedFieldId id, bool asSender)
-{
-    for (const TargetControls &t : kTargets)
-        if (t.field == id)
-            return QString::fromLatin1(asSender ? t.sender : t.receiver);
-    return {};
-}
 
 } // namespace
 
@@ -479,45 +455,30 @@ void TfrmMatchAddr::btSaveRemarkClick()
 
 bool TfrmMatchAddr::pasteIntoEntry(bool asSender)
 {
-    auto *entry = qobject_cast<TfmCheckKDD *>(m_main.entryWindow());
+    EntryDocument *entry = m_main.entryDocument();
     if (!entry)
         return false;
-    if (asSender)
-        for (const TargetControls &t : kTargets)
-            entry->setControlText(QString::fromLatin1(t.sender), QString());
-
-    auto write = [&](RecognizedFieldId id) {
-        const QString text = fieldText(id);
-        if (!text.isEmpty())
-            entry->setControlText(controlFor(id, asSender), text);
+    RecognitionResult result;
+    for (int i = 0; i < kRecognizedFieldCount; ++i)
+        result.fields[size_t(i)].text = fieldText(RecognizedFieldId(i));
+    RemarkPaste remark;
+    remark.remark = ui->edtRemark->toPlainText();
+    remark.intoGoods = ui->ckWPNR->isChecked();
+    remark.intoRemark = ui->ckRemark->isChecked();
+    // A unit the address book knows brings its own values, as typing its
+    // name into the entry window does.
+    const PartyByName known = [this, asSender](const QString &name) -> std::optional<PartyRow> {
+        try {
+            EntryLookups lookups(m_main.connection());
+            return asSender ? lookups.senderByName(name) : lookups.receiverByName(name);
+        } catch (const DbError &e) {
+            qCWarning(lcUi, "address book not consulted: %s", qUtf8Printable(e.message()));
+            return std::nullopt;
+        }
     };
-    write(RecognizedFieldId::Unit);
-    write(RecognizedFieldId::Contact);
-
-    const QString phone = fieldText(RecognizedFieldId::Telephone);
-    const QString mobile = fieldText(RecognizedFieldId::Mobile);
-    const QString phoneControl = controlFor(RecognizedFieldId::Telephone, asSender);
-    const QString mobileControl = controlFor(RecognizedFieldId::Mobile, asSender);
-    if (!phone.isEmpty()) {
-        entry->setControlText(phoneControl, phone);
-    } else if (!mobile.isEmpty()) {
-        entry->setControlText(phoneControl, mobile);
-        entry->setControlText(mobileControl, QString());
-    }
-    if (!mobile.isEmpty() && entry->controlText(phoneControl) != mobile)
-        entry->setControlText(mobileControl, mobile);
-
-    for (RecognizedFieldId id : {RecognizedFieldId::City, RecognizedFieldId::Address, RecognizedFieldId::Province,
-                                 RecognizedFieldId::Town, RecognizedFieldId::Postcode, RecognizedFieldId::Country})
-        write(id);
-
-    if (!asSender) {
-        const QString remark = ui->edtRemark->toPlainText();
-        if (ui->ckWPNR->isChecked())
-            entry->setControlText(QStringLiteral("zdWPNR"), remarkAsGoods(remark));
-        if (ui->ckRemark->isChecked())
-            entry->setControlText(QStringLiteral("zdBz"), remark);
-    }
+    entry->edit([&](WaybillDraft &draft, const VisibleControls &visible) {
+        pasteRecognized(draft, asSender, result, remark, visible, known);
+    });
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "BillImportExport.h"
+#include "core/templates/CurrentTemplate.h"
 
 #include "ImageShow.h"
 #include "ui/app/Desktop.h"
@@ -299,6 +300,10 @@ ImportOutcome TfrmBillImportExport::importTemplate(const QString &typeName)
         qCWarning(lcPackages) << "import of" << outcome.typeName << "failed:" << outcome.reason;
         m_db.close();
         Messages::inform(QStringLiteral("导入失败，单据：") + outcome.typeName, QStringLiteral("提示"), this);
+    } else if (m_current) {
+        // A replaced template keeps its number: where it is current it is
+        // shown anew, under its new name.
+        m_current->notifyListChanged();
     }
     return outcome;
 }

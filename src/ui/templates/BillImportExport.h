@@ -16,6 +16,7 @@ class TfrmBillImportExport;
 }
 
 namespace kdd {
+class CurrentTemplate;
 class TemplatePackage;
 class PackageError;
 struct ImportOutcome;
@@ -46,6 +47,8 @@ public:
     ~TfrmBillImportExport() override;
 
     void setFileChooser(FileChooser chooser);
+    // Told of every template an import adds or replaces.
+    void setCurrentTemplate(CurrentTemplate *current) { m_current = current; }
 
     // Handlers, by control and event: import page.
     void btBrowseImportClick();
@@ -93,6 +96,7 @@ private:
 
     std::unique_ptr<Ui::TfrmBillImportExport> ui;
     ProgramFolder m_folder;
+    CurrentTemplate *m_current = nullptr;
     Pages m_pages;
     Database m_db;
     std::unique_ptr<TemplatePackage> m_importPackage;

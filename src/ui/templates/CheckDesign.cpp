@@ -1,4 +1,5 @@
 #include "CheckDesign.h"
+#include "core/templates/CurrentTemplate.h"
 
 #include "DesignBoxes.h"
 #include "ImageShow.h"
@@ -380,7 +381,7 @@ void TfmCheckDesign::connectPanel()
 
 void TfmCheckDesign::FormCreate()
 {
-    const int entryTemplate = m_main.currentTemplateId();
+    const int entryTemplate = m_main.currentTemplate().takeOpening();
     const int id = entryTemplate > 0 ? entryTemplate : m_surface->getDefaultDHDID([this] {
         m_main.runCommand(QStringLiteral("nShowHiden"));
     });
@@ -492,6 +493,7 @@ void TfmCheckDesign::loadTemplate(int id)
     clearCurrentItem();
     m_picture->move(2, 2);
     m_surface->showTemplate(id);
+    m_visitedTemplates.insert(id);
     // A click on a tick option makes it the current item (and ticks it,
     // so the test page shows its mark).
     for (QCheckBox *box : m_surface->tickBoxes()) {
@@ -1255,11 +1257,10 @@ void TfmCheckDesign::runOffsetWindow()
         qCWarning(lcUi, "design mode cannot undo the offsets: %s", qUtf8Printable(e.message()));
         m_db.close();
     }
-    // Without an entry window the main window has no current template:
-    // the offset window opens on the one being designed.
-    if (!m_main.entryWindow())
-        m_main.setCurrentTemplateId(currentTemplate());
-    m_main.runCommand(QStringLiteral("JZDconfig"));
+    // The offset window opens on the template being designed.
+    m_main.currentTemplate().openNextOn(currentTemplate());
+    if (!m_main.runCommand(QStringLiteral("JZDconfig")))
+        m_main.currentTemplate().takeOpening();   // not opened: the request goes too
     // The entry surface's size may have changed.
     m_visit.setPictureSize(layoutWindow());
 }
@@ -1351,6 +1352,9 @@ void TfmCheckDesign::done(int result)
         m_imageShow->close();
     m_db.close();
     QDialog::done(result);
+    // What this visit stored (or restored) shows wherever it is current.
+    for (int id : std::as_const(m_visitedTemplates))
+        m_main.currentTemplate().notifyChanged(id);
 }
 
 // ---- events ---------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QSet>
 #include <QPointer>
 
 #include <memory>
@@ -173,6 +174,7 @@ private:
     std::unique_ptr<Ui::TfmCheckDesign> ui;
     std::unique_ptr<TemplateSurface> m_surface;
     DesignVisit m_visit;
+    QSet<int> m_visitedTemplates;      // told to the current template on leaving
 
     QLabel *m_picture = nullptr;       // bgImage
     QComboBox *m_chooser = nullptr;    // CB_yhzc, laid over the template box

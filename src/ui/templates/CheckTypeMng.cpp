@@ -1,4 +1,5 @@
 #include "CheckTypeMng.h"
+#include "core/templates/CurrentTemplate.h"
 
 #include "ui/app/AppContext.h"
 #include "core/storage/Settings.h"
@@ -164,6 +165,7 @@ void TfrmCheckTypeMng::setVisibleOfSelection(bool visible)
         m_db.close();
         Messages::error(e.message(), QStringLiteral("错误"), this);
     }
+    m_main.currentTemplate().notifyListChanged();
     btRefreshClick();
 }
 
@@ -222,6 +224,8 @@ void TfrmCheckTypeMng::btDeleteClick()
         btRefreshClick();
         return;
     }
+    // The entry window showing it moves to the default template.
+    m_main.currentTemplate().notifyListChanged();
     Messages::inform(QStringLiteral("   模板已经删除成功了！~  "), QStringLiteral("提示"), this);
     btRefreshClick();
 }
@@ -229,6 +233,7 @@ void TfrmCheckTypeMng::btDeleteClick()
 void TfrmCheckTypeMng::btImportTMPClick()
 {
     TfrmBillImportExport window(m_main.programFolder(), TfrmBillImportExport::Pages::ImportOnly, this);
+    window.setCurrentTemplate(&m_main.currentTemplate());
     window.exec();
     // Imported templates show in the list at once.
     btRefreshClick();

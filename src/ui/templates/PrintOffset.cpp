@@ -1,5 +1,7 @@
 #include "PrintOffset.h"
 
+#include "core/templates/CurrentTemplate.h"
+
 #include "CheckDesign.h"
 #include "DesignBoxes.h"
 #include "ImageShow.h"
@@ -243,6 +245,8 @@ void TfrmPrintOffset::btSaveMoveClick(StoreCall call)
     }
     ui->XMove->keepShown();
     ui->YMove->keepShown();
+    if (changed > 0)
+        m_main.currentTemplate().notifyChanged(m_checkTypeId);
     const QString result = changed > 0 ? kStored : kUnchanged;
     if (call == StoreCall::Button) {
         Messages::inform(result, kCaption, this);
@@ -294,12 +298,17 @@ bool TfrmPrintOffset::designModeOpen()
 
 void TfrmPrintOffset::btPrintItemSetClick()
 {
-    if (m_checkTypeId > 0)
-        m_main.setCurrentTemplateId(m_checkTypeId);
     // Opened from design mode's "整体偏移": closing returns there. A second
     // design window over the first would keep an undo record of its own.
-    if (!designModeOpen())
-        m_main.runCommand(QStringLiteral("nDesign"));
+    if (!designModeOpen()) {
+        // Design mode opens on this window's template; the entry window
+        // keeps showing and printing its own.
+        CurrentTemplate &current = m_main.currentTemplate();
+        if (m_checkTypeId > 0)
+            current.openNextOn(m_checkTypeId);
+        if (!m_main.runCommand(QStringLiteral("nDesign")))
+            current.takeOpening();   // not opened: the request goes too
+    }
     close();
 }
 
@@ -338,6 +347,14 @@ void TfrmPrintOffset::Label25Click()
 void TfrmPrintOffset::Button1Click()
 {
     close();
+}
+
+void TfrmPrintOffset::done(int result)
+{
+    // Size and offsets are read when a template is laid out: the template
+    // this window shows is shown anew wherever it is current.
+    QDialog::done(result);
+    m_main.currentTemplate().notifyChanged(m_checkTypeId);
 }
 
 } // namespace kdd::ui
