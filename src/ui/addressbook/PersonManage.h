@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/addressbook/AddressBook.h"
+#include "core/addressbook/AddressBookModel.h"
 #include "core/storage/Database.h"
 #include "core/util/ProgramFolder.h"
 
@@ -48,9 +49,9 @@ public:
     // window into its boxes.
     enum class Role { Sender, Receiver };
     void prepareWaybillChoice(QWidget *caller, Role role, const QString &customerNoControl);
-    // Choosing receivers into a batch list's edit panel, one or many at a
-    // time; the list's "_btSelectAction" adds each.
-    void prepareBatchChoice(QWidget *batchList);
+    // Choosing receivers into a batch list, one or many at a time: add
+    // takes each chosen party (while the list is open).
+    void prepareBatchChoice(QWidget *batchList, std::function<void(const Address &)> add);
 
     // ---- state callers set
     void clearIds();
@@ -98,7 +99,9 @@ public:
     void sendValue(const QString &controlName, const QString &value);
 
     // ---- the list, for callers and tests
+    // Every party the list holds, shown or still to be fetched.
     int rowCount() const;
+    AddressBookModel *model() const { return m_model; }
     QString cell(int row, const QString &column) const;
     void setCurrentRow(int row);
     QMenu *popupMenu() const { return m_popup; }
@@ -111,8 +114,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void showRows(const RowSet &rows);
-    void GridFieldIndexAdjust(const QStringList &columns);
+    void showParties(const AddressBook::Filter &filter);
+    // Fetches the rows up to row, so it can be shown and read.
+    void fetchThrough(int row);
     void updateTitle();
     int currentRow() const;
     int currentId() const;
@@ -130,7 +134,8 @@ private:
     QMenu *m_popup = nullptr;
     QPointer<QWidget> m_callerForm;
     QHash<Target, QString> m_targets;
-    QHash<QString, int> m_columnIndex;   // column name (lower case) → grid column
+    AddressBookModel *m_model = nullptr;
+    std::function<void(const Address &)> m_batchAdd;
     QString m_titleBase = QStringLiteral("收发单位管理");
     QString m_sortField = AddressBook::InitialSortField;
     QString m_sortOrder = AddressBook::InitialSortOrder;
