@@ -21,6 +21,8 @@ public:
     // Loads a list (trimmed; "全部列表" for every list); the sort's
     // direction turns round at every load. Throws DbError.
     void load(const QString &group);
+    // The column the next load sorts by (none: ID).
+    void setSortColumn(const QString &column) { m_sort.column = column; }
     // Makes a column the sort column and loads the same list again.
     void sortBy(const QString &column);
     const QString &group() const { return m_group; }

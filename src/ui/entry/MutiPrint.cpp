@@ -263,15 +263,8 @@ void TfrmMutiPrint::DBGrid1TitleClick(int column)
     if (name.isEmpty())
         return;
     flushPendingReceivers();
-    // The list shown stays the one loaded; only its order changes.
-    m_db.close();
-    try {
-        m_model->sortBy(name);
-    } catch (const DbError &e) {
-        m_db.close();
-        ui->lbPrintResult->setText(QStringLiteral("收件人列表读取失败：") + e.message());
-    }
-    showLoaded();
+    m_model->setSortColumn(name);
+    ALoadGridData(groupText());
 }
 
 void TfrmMutiPrint::GridFieldIndexAdjust()
