@@ -63,6 +63,7 @@ void BM_ReceiverListLoadByName(benchmark::State &state)
 {
     Database db(data().tmp.folder(), "bench");
     ReceiverListModel model(db);
+    model.load(QStringLiteral("网店"));
     for (auto _ : state) {
         model.sortBy(QStringLiteral("全称"));
         benchmark::DoNotOptimize(model.rowCount());
@@ -92,6 +93,18 @@ void BM_ReceiverListFetchAll(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ReceiverListFetchAll)->Unit(benchmark::kMillisecond);
+
+void BM_ReceiverListFetchRowsOnly(benchmark::State &state)
+{
+    Database db(data().tmp.folder(), "bench");
+    ReceiverListModel model(db);
+    for (auto _ : state) {
+        model.load(ReceiverList::AllLists);
+        model.fetchAll();
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+BENCHMARK(BM_ReceiverListFetchRowsOnly)->Unit(benchmark::kMillisecond);
 
 void BM_AddressBookLoadByName(benchmark::State &state)
 {

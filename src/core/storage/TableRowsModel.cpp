@@ -99,10 +99,14 @@ bool TableRowsModel::canFetchMore(const QModelIndex &parent) const
 
 void TableRowsModel::fetchMore(const QModelIndex &parent)
 {
-    if (!canFetchMore(parent))
-        return;
+    if (canFetchMore(parent))
+        fetchRows(ChunkSize);
+}
+
+void TableRowsModel::fetchRows(int count)
+{
     const int first = int(m_rows.size());
-    const int last = std::min(first + ChunkSize, int(m_keys.size())) - 1;
+    const int last = std::min(first + count, int(m_keys.size())) - 1;
     QHash<int, QVector<QVariant>> byKey;
     QVariantList params;
     for (int r = first; r <= last; ++r)
@@ -141,7 +145,7 @@ void TableRowsModel::fetchMore(const QModelIndex &parent)
 void TableRowsModel::fetchAll()
 {
     while (canFetchMore())
-        fetchMore();
+        fetchRows(BulkChunkSize);
 }
 
 void TableRowsModel::insertBlankRow(int row)

@@ -22,6 +22,8 @@ class TableRowsModel : public QAbstractTableModel
 
 public:
     static constexpr int ChunkSize = 256;
+    // Rows per statement when every row is wanted at once.
+    static constexpr int BulkChunkSize = 2000;
 
     TableRowsModel(Database &db, QString table, QObject *parent = nullptr);
 
@@ -71,6 +73,8 @@ protected:
     void setKeyAt(int row, int key) { m_keys[row] = key; }
 
 private:
+    void fetchRows(int count);
+
     Database &m_db;
     QString m_table;
     QStringList m_columns;
