@@ -86,7 +86,7 @@ void BM_BatchListToPdf(benchmark::State &state)
     sender.province = QStringLiteral("浙江省");
     sender.city = QStringLiteral("杭州市");
     sender.town = QStringLiteral("西湖区");
-    sender.telephone = QStringLiteral("0571-88886666");
+    sender.phone = QStringLiteral("0571-88886666");
     sender.mobile = QStringLiteral("13900001111");
     sender.contact = QStringLiteral("王小明");
     sender.postcode = QStringLiteral("310012");

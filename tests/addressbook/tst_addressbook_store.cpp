@@ -4,8 +4,10 @@
 
 #include "TestSupport.h"
 #include "core/addressbook/AddressBook.h"
+#include "core/addressbook/AddressBookModel.h"
 #include "core/storage/Database.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace kdd;
@@ -204,6 +206,46 @@ private slots:
         QCOMPARE(book().findByNameContact("a'1", "i'9")->city, QStringLiteral("x'y"));
         QCOMPARE(book().insertFromWaybill(back, true), 1);
         QCOMPARE(count(QStringLiteral("全称=?"), {"a'1"}), 2);
+    }
+
+    // The grid's model: the filter's parties in its order, fetched a chunk
+    // at a time; a row reads back as the party stored.
+    void modelFetchesInOrder()
+    {
+        {
+            Database::Transaction t(*m_db);
+            for (int i = 0; i < 300; ++i)
+                m_db->insertRow("insert into ckPersonalInfoTable (全称,联系人,单位类型,排序) values (?,?,'收件单位',0)",
+                                {QStringLiteral("客户%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("联系人")});
+            t.commit();
+        }
+        AddressBookModel model(*m_db);
+        model.load({QStringLiteral("客户"), {}, AddressBook::ReceiverType, QStringLiteral("全称"), QStringLiteral("DESC")});
+        QCOMPARE(model.totalRows(), 300);
+        QVERIFY(model.rowCount() < 300 && model.canFetchMore());
+        QCOMPARE(model.text(0, "全称"), QStringLiteral("客户299"));
+        model.fetchAll();
+        QCOMPARE(model.text(299, "全称"), QStringLiteral("客户000"));
+        model.sort(model.columnOf("全称"), Qt::AscendingOrder);
+        QCOMPARE(model.text(0, "全称"), QStringLiteral("客户000"));
+        QCOMPARE(model.filter().keyword, QStringLiteral("客户"));
+
+        // The same order as the address book's own query (pinyin order).
+        model.load({{}, {}, {}, QStringLiteral("全称"), QStringLiteral("ASC")});
+        QStringList shown;
+        model.fetchAll();
+        for (int r = 0; r < model.rowCount(); ++r)
+            if (!model.text(r, "全称").startsWith(QStringLiteral("客户")))
+                shown << model.text(r, "全称");
+        QCOMPARE(shown, names(book().query({{}, {}, {}, QStringLiteral("全称"), QStringLiteral("ASC")}))
+                            .filter(QRegularExpression(QStringLiteral("^(?!客户)"))));
+
+        const Party first = model.partyAt(0);
+        QCOMPARE(first.id, model.keyAt(0));
+        const Party stored = *book().byId(first.id);
+        QCOMPARE(static_cast<const Address &>(first), static_cast<const Address &>(stored));
+        QCOMPARE(first.type, stored.type);
+        QCOMPARE(first.order, stored.order);
     }
 
     void findByNameContact()

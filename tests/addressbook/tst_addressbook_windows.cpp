@@ -28,7 +28,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -147,9 +147,9 @@ private slots:
         w.selectTab(2);
         // Initial sort: ascending usage.
         QCOMPARE(b.names(w).first(), QString("东方书店"));
-        auto *header = child<QTableWidget>(w, "DBGrid1")->horizontalHeader();
-        const int usage = w.findChild<QTableWidget *>("DBGrid1")->columnCount() - 4;   // 排序
-        QCOMPARE(child<QTableWidget>(w, "DBGrid1")->horizontalHeaderItem(usage)->text(), QString("排序"));
+        auto *header = child<QTableView>(w, "DBGrid1")->horizontalHeader();
+        const int usage = w.model()->columnCount() - 4;   // 排序
+        QCOMPARE(w.model()->columnName(usage), QString("排序"));
         emit header->sectionClicked(usage);
         QCOMPARE(w.sortOrder(), QString("ASC"));
         QCOMPARE(b.names(w), (QStringList{"东方书店", "O'Brien Trading", "华南电子", "西部仓库", "北方商行"}));
@@ -243,7 +243,7 @@ private slots:
         Book b;
         Tfm_PersonManage w(b.tmp.folder());
         w.selectTab(1);
-        auto *grid = child<QTableWidget>(w, "DBGrid1");
+        auto *grid = child<QTableView>(w, "DBGrid1");
         grid->selectRow(b.rowOf(w, "北方商行"));
         grid->selectionModel()->select(grid->model()->index(b.rowOf(w, "东方书店"), 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -302,8 +302,8 @@ private slots:
         {
             Tfm_PersonManage w(b.tmp.folder());
             w.selectTab(2);
-            auto *grid = child<QTableWidget>(w, "DBGrid1");
-            for (int c = 0; c < grid->columnCount(); ++c)
+            auto *grid = child<QTableView>(w, "DBGrid1");
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
                 QCOMPARE(grid->columnWidth(c), 40);
             grid->setColumnWidth(1, 123);
             w.reject();
@@ -311,7 +311,7 @@ private slots:
         QCOMPARE(IniFile(b.tmp.path("config/Grid_Persons.ini")).readString("view", "row_1.w"), QString("123"));
         Tfm_PersonManage again(b.tmp.folder());
         again.selectTab(2);
-        QCOMPARE(child<QTableWidget>(again, "DBGrid1")->columnWidth(1), 123);
+        QCOMPARE(child<QTableView>(again, "DBGrid1")->columnWidth(1), 123);
     }
 
     void exportOfAnEmptyListHasOnlyTheHeader()
@@ -361,11 +361,11 @@ private slots:
         Book b;
         Tfm_PersonManage w(b.tmp.folder());
         w.selectTab(2);
-        auto *grid = child<QTableWidget>(w, "DBGrid1");
-        emit grid->cellClicked(1, 1);
+        auto *grid = child<QTableView>(w, "DBGrid1");
+        emit grid->clicked(grid->model()->index(1, 1));
         QCOMPARE(w.windowTitle(), "收发单位管理-当前选中:" + w.cell(1, "全称"));
         w.setSelectMode(true);
-        emit grid->cellClicked(2, 1);
+        emit grid->clicked(grid->model()->index(2, 1));
         QCOMPARE(w.windowTitle(), "选择收发单位-当前选中:" + w.cell(2, "全称"));
 
         w.show();
@@ -380,10 +380,10 @@ private slots:
         if (!grid->hasFocus())
             QSKIP("no keyboard focus on this platform");
         turn(-120);
-        QCOMPARE(grid->currentRow(), 2);
+        QCOMPARE(grid->currentIndex().row(), 2);
         turn(120);
         turn(120);
-        QCOMPARE(grid->currentRow(), 0);
+        QCOMPARE(grid->currentIndex().row(), 0);
     }
 
     // ---- the party editor

@@ -6,6 +6,7 @@
 #include "core/batch/BatchPrinter.h"
 #include "core/batch/ColumnRewrite.h"
 #include "core/batch/ReceiverList.h"
+#include "core/batch/ReceiverListModel.h"
 #include "core/batch/SheetReceivers.h"
 #include "core/batch/StandaloneDraft.h"
 #include "core/entry/WaybillDraft.h"
@@ -20,6 +21,8 @@
 #include "core/templates/TemplateStore.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,7 +116,7 @@ struct Job
         PartyRow p;
         p.name = QStringLiteral("砚舟文具");
         p.contact = QStringLiteral("王小明");
-        p.telephone = QStringLiteral("0571-8888");
+        p.phone = QStringLiteral("0571-8888");
         return p;
     }
 
@@ -372,6 +375,172 @@ private slots:
         r.goods = " ";
         BatchFill::fillReceiver(typed, r, o, visible);
         QCOMPARE(typed.text("zdWPNR"), QStringLiteral("文具"));
+    }
+
+    // What one batch leaves on the entry window never feeds the next: a box
+    // still showing the last receiver's value gets back the seller's own;
+    // what the seller typed afterwards is kept.
+    void leftoversOfABatch()
+    {
+        const VisibleControls visible({"zdSKR", "zdWPNR"});
+        const BatchPrintOptions o;
+        const auto pageOf = [&](const WaybillDraft &base, Receiver r) {
+            ReceiverPages pages(base, visible, {r}, o);
+            return pages.page(0);
+        };
+        Receiver withGoods = receiver("西湖书社");
+        withGoods.goods = QStringLiteral("书籍3");
+        Receiver without = receiver("东方书店");
+        without.goods.clear();
+
+        for (const QString &own : {QString(), QStringLiteral("衣服")}) {
+            BatchLeftovers leftovers;
+            WaybillDraft entry;
+            entry.setText("zdHKR", "砚舟文具");
+            entry.setText("zdWPNR", own);
+            // First batch: its last receiver's goods show on the entry window.
+            const WaybillDraft base = leftovers.nextBase(entry);
+            const WaybillDraft last = pageOf(base, withGoods);
+            leftovers.remember(base, last);
+            entry = last;
+            QCOMPARE(entry.text("zdWPNR"), QStringLiteral("书籍3"));
+            // Second batch: a row without goods prints the seller's goods.
+            const WaybillDraft next = leftovers.nextBase(entry);
+            QCOMPARE(next.text("zdWPNR"), own);
+            QCOMPARE(next.text("zdHKR"), QStringLiteral("砚舟文具"));
+            QCOMPARE(pageOf(next, without).text("zdWPNR"), own);
+            leftovers.remember(next, pageOf(next, without));
+            // Goods typed after a batch are the next batch's own.
+            entry.setText("zdWPNR", "文件");
+            QCOMPARE(pageOf(leftovers.nextBase(entry), without).text("zdWPNR"), QStringLiteral("文件"));
+        }
+    }
+
+    // The grid's model: rows fetched a chunk at a time, in pinyin order;
+    // a typed row is no receiver until its first value is posted.
+    void listModelFetchesAndTypes()
+    {
+        Database db(m_tmp.folder(), "model");
+        db.execCommand(QStringLiteral("delete from ReceiverList"));
+        QList<Receiver> many;
+        const QStringList names{"张", "李", "王"};
+        for (int i = 0; i < 600; ++i)
+            many << receiver(names.at(i % 3) + QString::number(i / 3), "网店");
+        ReceiverList(db).add(many);
+
+        ReceiverListModel model(db);
+        model.load(QStringLiteral(" 网店 "));
+        QCOMPARE(model.totalRows(), 600);
+        QCOMPARE(model.rowCount(), int(ReceiverListModel::ChunkSize));
+        QVERIFY(model.canFetchMore());
+        model.fetchAll();
+        QCOMPARE(model.rowCount(), 600);
+        QCOMPARE(model.text(599, "全称"), many.last().name);
+
+        model.sortBy(QStringLiteral("全称"));   // the direction turns: descending
+        model.sortBy(QStringLiteral("全称"));   // ascending: li, wang, zhang
+        QCOMPARE(model.text(0, "全称").left(1), QStringLiteral("李"));
+        model.fetchAll();
+        QCOMPARE(model.text(599, "全称").left(1), QStringLiteral("张"));
+        QCOMPARE(model.allStoredReceivers().size(), 600);
+
+        // A cell typed into a stored row is written at once.
+        const int phone = model.columnOf("电话");
+        QVERIFY(model.setData(model.index(0, phone), "0571-1"));
+        QCOMPARE(db.scalar("select 电话 from ReceiverList where ID=?", {model.keyAt(0)}).toString(),
+                 QStringLiteral("0571-1"));
+        QVERIFY(!(model.flags(model.index(0, model.columnOf("ID"))) & Qt::ItemIsEditable));
+
+        // The typed row: counted and printed only once posted.
+        QSignalSpy stored(&model, &ReceiverListModel::storedCountChanged);
+        const int row = model.beginTypedRow(1);
+        QCOMPARE(model.typedRow(), 1);
+        QCOMPARE(model.text(row, ReceiverList::GroupColumn), QStringLiteral("网店"));
+        QCOMPARE(model.storedCount(), 600);
+        QCOMPARE(model.storedReceivers({0, 1, 2}).size(), 2);
+        QVERIFY(model.setData(model.index(row, phone), QString()));   // nothing typed yet
+        QVERIFY(model.discardTypedRow());
+        QCOMPARE(model.rowCount(), 600);
+        QCOMPARE(model.text(1, "全称").left(1), QStringLiteral("李"));
+        model.beginTypedRow(0);
+        QVERIFY(model.setData(model.index(0, model.columnOf("全称")), "手输书店"));
+        QCOMPARE(model.typedRow(), -1);
+        QCOMPARE(model.storedCount(), 601);
+        QCOMPARE(stored.size(), 1);
+        QVERIFY(!model.discardTypedRow());
+        QCOMPARE(db.scalar("select count(*) from ReceiverList where 全称='手输书店' and 批打分组='网店'").toInt(), 1);
+        QCOMPARE(model.receiverAt(0).name, QStringLiteral("手输书店"));
+        QCOMPARE(model.receiverAt(0).id, model.keyAt(0));
+    }
+
+    // Every write of the list fails through the connection: logged (without
+    // the values) and thrown; the grid reports a refused cell.
+    void failedWritesAreLogged()
+    {
+        Database db(m_tmp.folder(), "refused");
+        fill(db);
+        const int id = db.scalar("select min(ID) from ReceiverList").toInt();
+        for (const char *event : {"insert", "delete", "update"})
+            db.execCommand(QStringLiteral("create trigger refuse_%1 before %1 on ReceiverList "
+                                          "begin select raise(abort, 'refused'); end").arg(event));
+        const QRegularExpression logged(QStringLiteral("statement failed:.*refused"));
+        QTest::ignoreMessage(QtWarningMsg, logged);
+        QVERIFY_THROWS_EXCEPTION(DbError, ReceiverList(db).add({receiver("好")}));
+        QTest::ignoreMessage(QtWarningMsg, logged);
+        QVERIFY_THROWS_EXCEPTION(DbError, ReceiverList(db).remove({id}));
+        QTest::ignoreMessage(QtWarningMsg, logged);
+        QVERIFY_THROWS_EXCEPTION(DbError, ReceiverList(db).insertTyped({{"全称", "手输"}}));
+
+        ReceiverListModel model(db);
+        model.load(ReceiverList::AllLists);
+        QSignalSpy refused(&model, &ReceiverListModel::writeFailed);
+        QTest::ignoreMessage(QtWarningMsg, logged);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cell not stored")));
+        QVERIFY(!model.setData(model.index(0, model.columnOf("电话")), "1"));
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(model.text(0, "电话"), QStringLiteral("010-1234"));
+        for (const char *event : {"insert", "delete", "update"})
+            db.execCommand(QStringLiteral("drop trigger refuse_%1").arg(event));
+    }
+
+    // One quoting for names in statements, and a checked one for columns
+    // that come from outside.
+    void namesInStatements()
+    {
+        QCOMPARE(Database::quoteName(QStringLiteral("内件说明")), QStringLiteral("\"内件说明\""));
+        QCOMPARE(Database::quoteName(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+        QVERIFY_THROWS_EXCEPTION(DbError, Database::quoteName(QStringLiteral("a") + QChar(0)));
+        Database db(m_tmp.folder(), "names");
+        QCOMPARE(db.quotedColumn(ReceiverList::Table, QStringLiteral(" 内件说明 ")), QStringLiteral("\"内件说明\""));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no such column")));
+        QVERIFY_THROWS_EXCEPTION(DbError, db.quotedColumn(ReceiverList::Table, QStringLiteral("ID\"; drop table x; --")));
+    }
+
+    // The column table names and binds every field once, in one order: a
+    // receiver with every field different comes back as it went in.
+    void receiverColumnsRoundTrip()
+    {
+        Database db(m_tmp.folder(), "round");
+        Receiver r;
+        int i = 0;
+        for (const QString &column : ReceiverList::columns().names()) {
+            ReceiverList::columns().readWith(
+                [&](const QString &c) -> std::optional<QVariant> {
+                    if (c != column)
+                        return std::nullopt;
+                    return QStringLiteral("v%1").arg(i++);
+                },
+                r);
+        }
+        QCOMPARE(ReceiverList::columns().names().size(), 17);
+        const int id = ReceiverList(db).add({r}).first();
+        RowSet rows = db.openQuery("select * from ReceiverList where ID=?", {id});
+        Receiver back = Receiver::fromRow(rows);
+        QCOMPARE(back.id, id);
+        back.id = -1;
+        QCOMPARE(ReceiverList::columns().values(back), ReceiverList::columns().values(r));
+        QCOMPARE(back.postcode, r.postcode);
+        QCOMPARE(static_cast<const Address &>(back), static_cast<const Address &>(r));
     }
 
     // Three receivers are one document of three pages, each with its own

@@ -21,16 +21,18 @@
 #include "core/storage/Database.h"
 #include "core/util/IniFile.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -193,7 +195,7 @@ private slots:
 
         // Two of them chosen by hand.
         Tfm_PersonManage::setRunner([&](Tfm_PersonManage &book) {
-            auto *grid = child<QTableWidget>(book, "DBGrid1");
+            auto *grid = child<QTableView>(book, "DBGrid1");
             grid->clearSelection();
             grid->selectRow(0);
             grid->selectionModel()->select(grid->model()->index(2, 0),
@@ -254,17 +256,138 @@ private slots:
         child<QComboBox>(*w, "cb_ListName")->setEditText("网店");
         child<QPushButton>(*w, "_btRefreash")->click();
         child<QPushButton>(*w, "btFromWrite")->click();
-        auto *grid = child<QTableWidget>(*w, "DBGrid1");
-        QCOMPARE(grid->rowCount(), 1);
-        const int nameColumn = grid->currentColumn();
-        QCOMPARE(grid->horizontalHeaderItem(nameColumn)->text(), QStringLiteral("全称"));
-        grid->item(0, nameColumn)->setText("手输书店");
+        auto *grid = child<QTableView>(*w, "DBGrid1");
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(child<QLineEdit>(*w, "edtSelectCount")->text(), QStringLiteral("0"));
+        const QModelIndex name = grid->currentIndex();
+        QCOMPARE(w->model()->columnName(name.column()), QStringLiteral("全称"));
+        QVERIFY(grid->model()->setData(name, "手输书店"));
         QCOMPARE(rowsIn(ctx.programFolder(), "全称='手输书店' and 批打分组='网店'"), 1);
         QVERIFY(!w->cell(0, "ID").isEmpty());
-        grid->item(0, nameColumn)->setText("手输书店二");
+        QCOMPARE(child<QLineEdit>(*w, "edtSelectCount")->text(), QStringLiteral("1"));
+        QVERIFY(grid->model()->setData(name, "手输书店二"));
         QCOMPARE(rowsIn(ctx.programFolder()), 1);
         QCOMPARE(rowsIn(ctx.programFolder(), "全称='手输书店二'"), 1);
         QVERIFY(messages.messages.isEmpty());
+        delete w;
+    }
+
+    // Every fill of the edit panel starts from an empty panel: a remark and
+    // a destination station pasted for one receiver do not join the next
+    // one chosen from the address book, nor one typed afterwards.
+    void eachPanelFillStartsEmpty()
+    {
+        test::FakeContext ctx;
+        test::MessageRecorder messages;
+        {
+            Database db(ctx.programFolder(), "book");
+            db.execCommand("delete from ckPersonalInfoTable");
+            db.execCommand("insert into ckPersonalInfoTable (全称,联系人,手机,单位类型,排序) "
+                           "values ('东方书店','张','139','收件单位',0)");
+        }
+        TfrmMutiPrint *w = TfrmMutiPrint::open(ctx);
+        TfrmMatchAddr *rec = TfrmMatchAddr::instance(ctx);
+        rec->prepareForBatch(w);
+        rec->show();
+        for (int i = 0; i < kRecognizedFieldCount; ++i)
+            rec->fieldBox(RecognizedFieldId(i))->setEditText(QString());
+        rec->fieldBox(RecognizedFieldId::Contact)->setEditText("张明华");
+        rec->fieldBox(RecognizedFieldId::City)->setEditText("杭州市");
+        child<QPlainTextEdit>(*rec, "edtRemark")->setPlainText("要发票");
+        child<QCheckBox>(*rec, "ckRemark")->setChecked(true);
+        child<QCheckBox>(*rec, "ckWPNR")->setChecked(true);
+        child<QPushButton>(*rec, "btPasteReceiver")->click();
+        QCOMPARE(rowsIn(ctx.programFolder(), "联系人='张明华' and 备注='要发票' and 目的站='杭州市' and 内件说明<>''"), 1);
+
+        Tfm_PersonManage::setRunner([&](Tfm_PersonManage &book) {
+            book.btSelectAndAddAllClick();
+            return int(QDialog::Accepted);
+        });
+        child<QPushButton>(*w, "btFromAddr")->click();
+        QCOMPARE(rowsIn(ctx.programFolder(), "全称='东方书店' and 手机='139' and 备注='' and 目的站='' and 内件说明=''"), 1);
+
+        // Typed into the panel: stored, and the panel is empty again.
+        child<QLineEdit>(*w, "edtName")->setText("西湖书社");
+        child<QLineEdit>(*w, "edtWeight")->setText("2");
+        child<QPushButton>(*w, "_btSelectAction")->click();
+        QCOMPARE(rowsIn(ctx.programFolder(), "全称='西湖书社' and 重量='2' and 备注='' and 联系人=''"), 1);
+        for (QLineEdit *box : child<QWidget>(*w, "panelEdit")->findChildren<QLineEdit *>())
+            QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
+        QCOMPARE(rowsIn(ctx.programFolder()), 3);
+        delete rec;
+        delete w;
+    }
+
+    // "手输一条" left with Esc before anything is typed: the row leaves the
+    // grid and is neither counted nor stored.
+    void abandonedTypedRowLeaves()
+    {
+        test::FakeContext ctx;
+        test::MessageRecorder messages;
+        addReceivers(ctx.programFolder(), {"甲"}, "");
+        TfrmMutiPrint *w = TfrmMutiPrint::open(ctx);
+        auto *grid = child<QTableView>(*w, "DBGrid1");
+        child<QPushButton>(*w, "btFromWrite")->click();
+        QCOMPARE(w->rowCount(), 2);
+        QCOMPARE(child<QLineEdit>(*w, "edtSelectCount")->text(), QStringLiteral("1"));
+        auto *editor = grid->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(w->rowCount(), 1);
+        QCOMPARE(w->storedCount(), 1);
+        QCOMPARE(w->cell(0, "全称"), QStringLiteral("甲"));
+        QCOMPARE(child<QLineEdit>(*w, "edtSelectCount")->text(), QStringLiteral("1"));
+        QCOMPARE(rowsIn(ctx.programFolder()), 1);
+        QVERIFY(messages.messages.isEmpty());
+        delete w;
+    }
+
+    // Tab enters the grid and leaves it for the print options and the two
+    // print buttons; leaving the group box unchanged does not reload the
+    // list (which would turn its order round), Enter reloads it once.
+    void keyboardWalksThroughTheGrid()
+    {
+        test::FakeContext ctx;
+        test::MessageRecorder messages;
+        addReceivers(ctx.programFolder(), {"甲", "乙", "丙"}, "网店");
+        TfrmMutiPrint *w = TfrmMutiPrint::open(ctx);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto *group = child<QComboBox>(*w, "cb_ListName");
+        auto *grid = child<QTableView>(*w, "DBGrid1");
+        const QStringList shown = column(*w, "全称");
+        group->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(column(*w, "全称"), shown);
+
+        QStringList walked;
+        for (int i = 0; i < 40 && QApplication::focusWidget() != grid; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(*w, "ckPrtMoney"));
+        for (int i = 0; i < 10; ++i) {
+            walked << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QVERIFY2(walked.contains("btPreview") && walked.contains("btStartPrint"), qPrintable(walked.join(',')));
+        QCOMPARE(column(*w, "全称"), shown);
+
+        // A list typed into the box shows on leaving it, and Enter reloads
+        // once (the order turns round once).
+        group->setFocus();
+        group->lineEdit()->selectAll();
+        group->lineEdit()->insert("网店");   // as an input method types it
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(w->model()->group(), QStringLiteral("网店"));
+        const QStringList loaded = column(*w, "全称");
+        group->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QStringList reversed = loaded;
+        std::reverse(reversed.begin(), reversed.end());
+        QCOMPARE(column(*w, "全称"), reversed);
         delete w;
     }
 
@@ -380,7 +503,7 @@ private slots:
         QFile::remove(ctx.programFolder().configFile("Grid_MultiPrints.ini"));
         addReceivers(ctx.programFolder(), {"甲"}, "");
         TfrmMutiPrint *w = TfrmMutiPrint::open(ctx);
-        auto *grid = child<QTableWidget>(*w, "DBGrid1");
+        auto *grid = child<QTableView>(*w, "DBGrid1");
         QCOMPARE(grid->columnWidth(1), 40);
         grid->setColumnWidth(1, 155);
         w->close();
@@ -439,6 +562,68 @@ private slots:
         // Closing the main window closes the kept batch window.
         f.main->close();
         QVERIFY(!w->isVisible());
+    }
+
+    // One batch's last receiver shows on the entry window, goods included;
+    // the next batch's rows without goods do not print them, but print the
+    // goods typed for that batch. A typed row never stored neither prints
+    // nor counts.
+    void batchesKeepTheirOwnGoods()
+    {
+        test::AppFixture f(false, true);
+        TfmCheckKDD *entry = f.entry();
+        QVERIFY(entry);
+        QTemporaryDir dir;
+        printInto(*f.main, dir.filePath("first.pdf"));
+        entry->setControlText("zdHKR", "砚舟文具");
+        {
+            Database db(f.tmp.folder(), "fill");
+            Receiver books;
+            books.name = QStringLiteral("西湖书社");
+            books.goods = QStringLiteral("书籍3");
+            books.group = QStringLiteral("一批");
+            Receiver a, b;
+            a.name = QStringLiteral("东方书店");
+            b.name = QStringLiteral("南山文具");
+            a.group = b.group = QStringLiteral("二批");
+            ReceiverList(db).add({books, a, b});
+        }
+        entry->findChild<QPushButton *>("btMultiPrintS")->click();
+        auto *w = f.main->findChild<TfrmMutiPrint *>();
+        QVERIFY(w);
+        const auto showList = [&](const QString &group) {
+            child<QComboBox>(*w, "cb_ListName")->setEditText(group);
+            child<QPushButton>(*w, "_btRefreash")->click();
+        };
+        showList("一批");
+        child<QPushButton>(*w, "btStartPrint")->click();
+        QVERIFY2(w->lastResult().printed(), qPrintable(f.messages.texts().join('\n')));
+        QCOMPARE(entry->controlText("zdWPNR"), QStringLiteral("书籍3"));
+
+        showList("二批");
+        const QString second = dir.filePath("second.pdf");
+        f.main->printEngine().device().setOutputPdfFile(second);
+        child<QPushButton>(*w, "btStartPrint")->click();
+        QVERIFY(w->lastResult().printed());
+        QCOMPARE(test::pdfPageCount(second), 2);
+        for (int p = 1; p <= 2; ++p)
+            QVERIFY(!test::pdfPageText(second, p).contains(QStringLiteral("书籍3")));
+        QCOMPARE(entry->controlText("zdWPNR"), QString());
+
+        entry->setControlText("zdWPNR", "文具用品");
+        const QString third = dir.filePath("third.pdf");
+        f.main->printEngine().device().setOutputPdfFile(third);
+        // A typed row left untouched is no receiver.
+        child<QPushButton>(*w, "btFromWrite")->click();
+        QCOMPARE(w->rowCount(), 3);
+        child<QPushButton>(*w, "btStartPrint")->click();
+        QVERIFY(w->lastResult().printed());
+        QCOMPARE(test::pdfPageCount(third), 2);
+        QVERIFY(test::pdfPageText(third, 1).contains(QStringLiteral("文具用品")));
+        QCOMPARE(child<QLabel>(*w, "lbPrintResult")->text(),
+                 QStringLiteral("已送出 2 个收件人的快递单（一个打印任务，2 页）。"));
+        QCOMPARE(child<QLineEdit>(*w, "edtSelectCount")->text(), QStringLiteral("2"));
+        f.main->close();
     }
 
     // The preview shows the first 20 receivers' pages as they will print;
@@ -512,12 +697,20 @@ private slots:
         auto *w = f.main->findChild<TfrmMutiPrintF *>();
         QVERIFY(w && w->isVisible());
         QCOMPARE(w->windowTitle(), QStringLiteral("批量打印发件人"));
-        QCOMPARE(child<QSpinBox>(*w, "edtCount")->maximum(), 300);
+        QCOMPARE(child<QSpinBox>(*w, "edtCount")->maximum(), 5000);
         QCOMPARE(w->count(), 1);
         w->setCount(0);
         child<QPushButton>(*w, "btStart")->click();
         QCOMPARE(f.messages.last(), QStringLiteral("请输入要打印的份数！"));
         QVERIFY(!QFile::exists(pdf));
+        // The box takes what the note calls valid, 1 to 5000, as typed.
+        auto *box = child<QSpinBox>(*w, "edtCount");
+        box->selectAll();
+        QTest::keyClicks(box, "999");
+        QCOMPARE(w->count(), 999);
+        box->selectAll();
+        QTest::keyClicks(box, "5001");
+        QCOMPARE(w->count(), 500);
         w->setCount(3);
         child<QPushButton>(*w, "btStart")->click();
         QVERIFY(w->lastResult().printed());

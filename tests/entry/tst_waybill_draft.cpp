@@ -30,7 +30,7 @@ PartyRow receiverParty()
     p.city = QStringLiteral("杭州");
     p.town = QStringLiteral("西湖区");
     p.address = QStringLiteral("文三路9号");
-    p.telephone = QStringLiteral("0571-8888");
+    p.phone = QStringLiteral("0571-8888");
     p.mobile = QStringLiteral("13900000000");
     p.country = QStringLiteral("中国");
     p.contact = QStringLiteral("赵六");
@@ -140,7 +140,7 @@ private slots:
         if (mobileShown)
             shown.insert("skrHandset");
         PartyRow p = receiverParty();
-        p.telephone = telephone;
+        p.phone = telephone;
         d.setText("zdHKR", "寄方");
         WaybillRules::fillParty(d, receiverSide(), p, shown);
         QCOMPARE(d.text("zdskrDH"), expectedPhone);

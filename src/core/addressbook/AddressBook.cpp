@@ -2,8 +2,7 @@
 
 #include "core/util/TextUtils.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
+#include <QSqlQuery>
 
 namespace kdd {
 
@@ -15,25 +14,20 @@ const QString AddressBook::AllGroups = QStringLiteral("所有分组");
 const QString AddressBook::InitialSortField = QStringLiteral("排序,全称");
 const QString AddressBook::InitialSortOrder = QStringLiteral("DESC");
 
+const ColumnTable<Party> &AddressBook::columns()
+{
+    using T = ColumnTable<Party>;
+    static const T table(Table, addressTableColumns<Party>() + QList<T::Column>{
+        T::text("助记码", &Party::inputCode), T::text("单位类型", &Party::type), T::text("分组", &Party::group),
+        T::integer("排序", &Party::order),    T::text("扩展信息", &Party::remark)});
+    return table;
+}
+
 Party Party::fromRow(const RowSet &rows)
 {
     Party p;
     p.id = rows.value(QStringLiteral("ID")).isNull() ? -1 : rows.integer(QStringLiteral("ID"));
-    p.name = rows.text(QStringLiteral("全称"));
-    p.province = rows.text(QStringLiteral("省"));
-    p.city = rows.text(QStringLiteral("市"));
-    p.town = rows.text(QStringLiteral("镇区"));
-    p.address = rows.text(QStringLiteral("地址"));
-    p.phone = rows.text(QStringLiteral("电话"));
-    p.mobile = rows.text(QStringLiteral("手机"));
-    p.country = rows.text(QStringLiteral("国家"));
-    p.contact = rows.text(QStringLiteral("联系人"));
-    p.postcode = rows.text(QStringLiteral("邮编"));
-    p.inputCode = rows.text(QStringLiteral("助记码"));
-    p.type = rows.text(QStringLiteral("单位类型"));
-    p.group = rows.text(QStringLiteral("分组"));
-    p.order = rows.integer(QStringLiteral("排序"));
-    p.remark = rows.text(QStringLiteral("扩展信息"));
+    AddressBook::columns().read(rows, p);
     return p;
 }
 
@@ -57,10 +51,9 @@ QString AddressBook::toggledOrder(const QString &sortOrder)
     return sortOrder.toUpper() == QLatin1String("ASC") ? QStringLiteral("DESC") : QStringLiteral("ASC");
 }
 
-RowSet AddressBook::query(const Filter &filter)
+QString AddressBook::selection(const Filter &filter, QVariantList *params)
 {
     QStringList conditions;
-    QVariantList params;
     const QString keyword = trimBlanks(filter.keyword);
     if (!keyword.isEmpty()) {
         // % and _ typed by the user are plain characters, not wildcards.
@@ -72,23 +65,40 @@ RowSet AddressBook::query(const Filter &filter)
         QStringList pieces;
         for (const char *column : {"全称", "联系人", "电话", "手机", "助记码", "地址"}) {
             pieces << QString::fromUtf8(column) + like;
-            params << QLatin1Char('%') + escaped + QLatin1Char('%');
+            *params << QLatin1Char('%') + escaped + QLatin1Char('%');
         }
         conditions << QLatin1Char('(') + pieces.join(QStringLiteral(" or ")) + QLatin1Char(')');
     }
     if (!filter.group.isEmpty() && filter.group != AllGroups) {
         conditions << QStringLiteral("分组=?");
-        params << filter.group;
+        *params << filter.group;
     }
     if (!filter.type.isEmpty()) {
         conditions << QStringLiteral("单位类型=?");
-        params << filter.type;
+        *params << filter.type;
     }
-    QString sql = QStringLiteral("SELECT * FROM ") + Table;
+    QString sql;
     if (!conditions.isEmpty())
         sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
-    sql += orderClause(filter.sortField, filter.sortOrder);
-    return m_db.openQuery(sql, params);
+    return sql + orderClause(filter.sortField, filter.sortOrder);
+}
+
+RowSet AddressBook::query(const Filter &filter)
+{
+    QVariantList params;
+    const QString rest = selection(filter, &params);
+    return m_db.openQuery(QStringLiteral("SELECT * FROM ") + Table + rest, params);
+}
+
+QList<int> AddressBook::ids(const Filter &filter)
+{
+    QVariantList params;
+    const QString rest = selection(filter, &params);
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ID FROM ") + Table + rest, params, true);
+    QList<int> out;
+    while (q.next())
+        out << q.value(0).toInt();
+    return out;
 }
 
 RowSet AddressBook::listAll(const QString &sortField, const QString &sortOrder)
@@ -179,14 +189,7 @@ int AddressBook::removeAllOfType(const QString &type)
 
 void AddressBook::update(const Party &p, const QString &where, const QVariantList &whereParams, int *changed)
 {
-    QVariantList params{p.name,    p.province, p.city, p.address, p.town,      p.phone, p.mobile, p.country,
-                        p.contact, p.postcode, p.type, p.inputCode, p.group, p.order, p.remark};
-    params += whereParams;
-    *changed = m_db.execCommand(QStringLiteral("update ckPersonalInfoTable set 全称=?,省=?,市=?,地址=?,镇区=?,电话=?,"
-                                               "手机=?,国家=?,联系人=?,邮编=?,单位类型=?,助记码=?,分组=?,排序=?,"
-                                               "扩展信息=? where ")
-                                    + where,
-                                params);
+    *changed = m_db.execCommand(columns().updateStatement(where), columns().values(p) + whereParams);
 }
 
 AddressBook::SaveResult AddressBook::save(const Party &p)
@@ -211,11 +214,7 @@ AddressBook::SaveResult AddressBook::save(const Party &p)
         transaction.commit();
         return result;
     }
-    result.newId = int(m_db.insertRow(
-        QStringLiteral("Insert into ckPersonalInfoTable (全称,省,市,镇区,地址,电话,手机,国家,联系人,邮编,助记码,单位类型,"
-                       "分组,排序,扩展信息) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-        {p.name, p.province, p.city, p.town, p.address, p.phone, p.mobile, p.country, p.contact, p.postcode,
-         p.inputCode, p.type, p.group, p.order, p.remark}));
+    result.newId = int(m_db.insertRow(columns().insertStatement(), columns().values(p)));
     result.rowsChanged = 1;
     transaction.commit();
     return result;
@@ -234,11 +233,15 @@ std::optional<Party> AddressBook::findByNameContact(const QString &name, const Q
 
 int AddressBook::insertFromWaybill(const Party &p, bool receiver)
 {
-    return m_db.execCommand(
-        QStringLiteral("Insert into ckPersonalInfoTable (全称,省,市,镇区,地址,国家,手机,电话,联系人,邮编,单位类型) "
-                       "values(?,?,?,?,?,?,?,?,?,?,?)"),
-        {p.name, p.province, p.city, p.town, p.address, p.country, p.mobile, p.phone, p.contact, p.postcode,
-         receiver ? ReceiverType : SenderType});
+    Party row = p;
+    row.type = receiver ? ReceiverType : SenderType;
+    static const ColumnTable<Party> typed = [] {
+        QStringList names;
+        for (const AddressColumn &c : addressColumns())
+            names << QString::fromUtf8(c.column);
+        return columns().only(names << QStringLiteral("单位类型"));
+    }();
+    return m_db.execCommand(typed.insertStatement(), typed.values(row));
 }
 
 QString addressWithTown(const QString &address, const QString &town)

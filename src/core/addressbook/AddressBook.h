@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/addressbook/Address.h"
+#include "core/storage/ColumnTable.h"
 #include "core/storage/Database.h"
 
 #include <QList>
@@ -11,19 +13,9 @@
 namespace kdd {
 
 // One row of ckPersonalInfoTable: a sending or receiving party.
-struct Party
+struct Party : Address
 {
     int id = -1;               // -1: not stored yet
-    QString name;              // 全称
-    QString province;          // 省
-    QString city;              // 市
-    QString town;              // 镇区
-    QString address;           // 地址
-    QString phone;             // 电话
-    QString mobile;            // 手机
-    QString country;           // 国家
-    QString contact;           // 联系人
-    QString postcode;          // 邮编
     QString inputCode;         // 助记码
     QString type;              // 单位类型
     QString group;             // 分组
@@ -58,6 +50,13 @@ public:
     };
 
     explicit AddressBook(Database &db) : m_db(db) {}
+
+    // Every stored column but ID, with its field.
+    static const ColumnTable<Party> &columns();
+
+    // The IDs of the parties the filter selects, in its order; a grid
+    // fetches the rows as they come into view.
+    QList<int> ids(const Filter &filter);
 
     // The parties the filter selects, every column in table order.
     RowSet query(const Filter &filter);
@@ -109,6 +108,8 @@ public:
     int insertFromWaybill(const Party &party, bool receiver);
 
 private:
+    // " where …" (or nothing) and the order clause of a filter.
+    QString selection(const Filter &filter, QVariantList *params);
     void update(const Party &party, const QString &where, const QVariantList &whereParams, int *changed);
 
     Database &m_db;

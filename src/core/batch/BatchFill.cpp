@@ -68,3 +68,23 @@ void copyReceiver(WaybillDraft &draft, const WaybillDraft &page)
 }
 
 } // namespace kdd::BatchFill
+
+namespace kdd {
+
+void BatchLeftovers::remember(const WaybillDraft &base, const WaybillDraft &lastPage)
+{
+    m_boxes.clear();
+    for (const QString &box : BatchFill::filledControls())
+        m_boxes.insert(box, {base.text(box), lastPage.text(box)});
+}
+
+WaybillDraft BatchLeftovers::nextBase(const WaybillDraft &current) const
+{
+    WaybillDraft base = current;
+    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
+        if (current.text(it.key()) == it->second)
+            base.setText(it.key(), it->first);
+    return base;
+}
+
+} // namespace kdd

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QPair>
 #include <QStringList>
 
 namespace kdd {
@@ -41,4 +43,26 @@ const QStringList &filledControls();
 void copyReceiver(WaybillDraft &draft, const WaybillDraft &page);
 
 } // namespace BatchFill
+
+// The last receiver a batch leaves on the entry window (it shows there after
+// the batch). Its values are no input of the seller's: while a box still
+// shows what the batch left in it, the next batch takes the seller's own
+// value from before instead. So the goods typed for a batch apply to its
+// rows without goods, and one batch's last receiver's goods never print on
+// the next batch's receivers.
+class BatchLeftovers
+{
+public:
+    // The batch started from base (the seller's values: nextBase of what
+    // the entry window held) and left lastPage on the entry window.
+    void remember(const WaybillDraft &base, const WaybillDraft &lastPage);
+    // The waybill the next batch starts from, given what the entry window
+    // holds now: every box the seller has not changed since gets back the
+    // seller's value.
+    WaybillDraft nextBase(const WaybillDraft &current) const;
+
+private:
+    QHash<QString, QPair<QString, QString>> m_boxes;   // box → (seller's value, value left)
+};
+
 } // namespace kdd

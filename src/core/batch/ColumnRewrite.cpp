@@ -10,13 +10,6 @@ namespace {
 
 const QChar kRef = QLatin1Char('@');
 
-QString quoted(const QString &column)
-{
-    QString q = column;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 } // namespace
 
 QString ColumnRewrite::targetColumn(const QString &target)
@@ -74,7 +67,7 @@ int ColumnRewrite::apply(const Request &r)
                 throw DbError(QStringLiteral("批打列表中没有列[") + name + QStringLiteral("]，无法引用！"));
             // An empty cell looks the same as a missing value in the list,
             // so both leave the target without a value.
-            terms << QStringLiteral("nullif(") + quoted(real) + QStringLiteral(",'')");
+            terms << QStringLiteral("nullif(") + Database::quoteName(real) + QStringLiteral(",'')");
         } else if (!part.isEmpty()) {
             terms << QStringLiteral("?");
             params << part;
@@ -82,7 +75,7 @@ int ColumnRewrite::apply(const Request &r)
             terms << QStringLiteral("''");
         }
     }
-    QString sql = QStringLiteral("update ReceiverList set ") + quoted(column) + QLatin1Char('=')
+    QString sql = QStringLiteral("update ReceiverList set ") + Database::quoteName(column) + QLatin1Char('=')
         + terms.join(QStringLiteral(" || "));
     const QString condition = ReceiverList::groupCondition(r.group, &params);
     if (!condition.isEmpty())

@@ -2,8 +2,6 @@
 
 #include "core/util/TextUtils.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace kdd {
@@ -16,63 +14,31 @@ namespace {
 
 const QString kId = QStringLiteral("ID");
 
-// A checked column name as it goes into a statement.
-QString quoted(const QString &column)
-{
-    QString q = column;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
-// Runs work inside one transaction on the connection: all of it or nothing
-// reaches the file.
-template <typename Work>
-auto inTransaction(Database &db, Work work)
-{
-    Database::Transaction transaction(db);
-    QSqlDatabase conn = db.connection();
-    auto result = work(conn);
-    transaction.commit();
-    return result;
-}
-
-QSqlQuery prepared(QSqlDatabase &conn, const QString &sql)
-{
-    QSqlQuery q(conn);
-    if (!q.prepare(sql))
-        throw DbError(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
-    return q;
-}
-
-void exec(QSqlQuery &q)
-{
-    if (!q.exec())
-        throw DbError(q.lastError().text() + QStringLiteral(" [") + q.lastQuery() + QLatin1Char(']'));
-}
-
 } // namespace
+
+const ColumnTable<Receiver> &ReceiverList::columns()
+{
+    using T = ColumnTable<Receiver>;
+    static const T table(Table, addressTableColumns<Receiver>() + QList<T::Column>{
+        T::text("内件说明", &Receiver::goods),   T::text("备注", &Receiver::remark),
+        T::text("件数", &Receiver::amount),      T::text("重量", &Receiver::weight),
+        T::text("费用", &Receiver::money),       T::text("目的站", &Receiver::destSite),
+        T::text("批打分组", &Receiver::group)});
+    return table;
+}
+
+Receiver Receiver::withAddress(const Address &address)
+{
+    Receiver r;
+    static_cast<Address &>(r) = address;
+    return r;
+}
 
 Receiver Receiver::fromRow(const RowSet &rows)
 {
     Receiver r;
     r.id = rows.value(kId).isNull() ? -1 : rows.integer(kId);
-    r.name = rows.text(QStringLiteral("全称"));
-    r.province = rows.text(QStringLiteral("省"));
-    r.city = rows.text(QStringLiteral("市"));
-    r.address = rows.text(QStringLiteral("地址"));
-    r.town = rows.text(QStringLiteral("镇区"));
-    r.phone = rows.text(QStringLiteral("电话"));
-    r.contact = rows.text(QStringLiteral("联系人"));
-    r.postcode = rows.text(QStringLiteral("邮编"));
-    r.mobile = rows.text(QStringLiteral("手机"));
-    r.country = rows.text(QStringLiteral("国家"));
-    r.goods = rows.text(QStringLiteral("内件说明"));
-    r.remark = rows.text(QStringLiteral("备注"));
-    r.amount = rows.text(QStringLiteral("件数"));
-    r.weight = rows.text(QStringLiteral("重量"));
-    r.money = rows.text(QStringLiteral("费用"));
-    r.destSite = rows.text(QStringLiteral("目的站"));
-    r.group = rows.text(ReceiverList::GroupColumn);
+    ReceiverList::columns().read(rows, r);
     return r;
 }
 
@@ -85,6 +51,24 @@ ReceiverColumns::ReceiverColumns(const QStringList &columnNames)
     if (!m_index.contains(dest))
         if (const int i = m_index.value(QStringLiteral("目的地"), -1); i >= 0)
             m_index.insert(dest, i);
+}
+
+Receiver ReceiverColumns::read(const std::function<QString(int column)> &cell) const
+{
+    Receiver r;
+    bool ok = false;
+    const int idColumn = indexOf(kId);
+    const int id = idColumn < 0 ? -1 : cell(idColumn).toInt(&ok);
+    r.id = ok ? id : -1;
+    ReceiverList::columns().readWith(
+        [&](const QString &column) -> std::optional<QVariant> {
+            const int i = indexOf(column);
+            if (i < 0)
+                return std::nullopt;
+            return cell(i);
+        },
+        r);
+    return r;
 }
 
 const QString &ReceiverSort::advance()
@@ -109,21 +93,40 @@ QString ReceiverList::checkedColumn(const QString &column)
     return m_db.realColumn(Table, column);
 }
 
-RowSet ReceiverList::load(const QString &group, ReceiverSort &sort)
+QString ReceiverList::selection(const QString &group, ReceiverSort &sort, QVariantList *params)
 {
     QString column = sort.column.isEmpty() ? kId : checkedColumn(sort.column);
     if (column.isEmpty())
         column = kId;
     const QString direction = sort.advance();
-    QVariantList params;
-    const QString condition = groupCondition(group, &params);
-    QString sql = QStringLiteral("select * from ReceiverList");
-    if (!condition.isEmpty())
-        sql += QStringLiteral(" where ") + condition;
-    // Text columns in the code page's pinyin order, as the other lists.
+    const QString condition = groupCondition(group, params);
+    QString sql = condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition;
+    // Text columns in the code page's pinyin order, as the other lists; ID
+    // last, so equal values keep one order from load to load.
     const QString term = m_db.sortTerm(Table, column);
-    sql += QStringLiteral(" order by ") + (term.isEmpty() ? quoted(column) : term) + QLatin1Char(' ') + direction;
-    return m_db.openQuery(sql, params);
+    sql += QStringLiteral(" order by ") + (term.isEmpty() ? Database::quoteName(column) : term) + QLatin1Char(' ')
+        + direction;
+    if (column.compare(kId, Qt::CaseInsensitive) != 0)
+        sql += QStringLiteral(", ID ") + direction;
+    return sql;
+}
+
+RowSet ReceiverList::load(const QString &group, ReceiverSort &sort)
+{
+    QVariantList params;
+    const QString rest = selection(group, sort, &params);
+    return m_db.openQuery(QStringLiteral("select * from ReceiverList") + rest, params);
+}
+
+QList<int> ReceiverList::ids(const QString &group, ReceiverSort &sort)
+{
+    QVariantList params;
+    const QString rest = selection(group, sort, &params);
+    QSqlQuery q = m_db.exec(QStringLiteral("select ID from ReceiverList") + rest, params, true);
+    QList<int> out;
+    while (q.next())
+        out << q.value(0).toInt();
+    return out;
 }
 
 QList<Receiver> ReceiverList::receivers(const QString &group)
@@ -157,43 +160,33 @@ QStringList ReceiverList::listNames()
 
 QList<int> ReceiverList::add(const QList<Receiver> &receivers)
 {
-    return inTransaction(m_db, [&](QSqlDatabase &conn) {
-        QSqlQuery q = prepared(conn, QStringLiteral(
-            "Insert into ReceiverList (全称,省,市,地址,镇区,电话,联系人,邮编,手机,国家,内件说明,备注,件数,重量,费用,目的站,"
-            "批打分组) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-        QList<int> ids;
-        for (const Receiver &r : receivers) {
-            const QString g = trimBlanks(r.group) == AllLists ? QString() : r.group;
-            const QString values[] = {r.name,    r.province, r.city,    r.address, r.town,   r.phone,
-                                      r.contact, r.postcode, r.mobile,  r.country, r.goods,  r.remark,
-                                      r.amount,  r.weight,   r.money,   r.destSite, g};
-            int i = 0;
-            // Empty boxes are stored as empty texts, as typed.
-            for (const QString &v : values) {
-                const QString t = trimBlanks(v);
-                q.bindValue(i++, t.isNull() ? QStringLiteral("") : t);
-            }
-            exec(q);
-            ids << q.lastInsertId().toInt();
-        }
-        return ids;
-    });
+    Database::Transaction transaction(m_db);
+    Database::Statement insert(m_db, columns().insertStatement());
+    QList<int> ids;
+    for (Receiver r : receivers) {
+        // Every value trimmed; empty boxes are stored as empty texts.
+        static_cast<Address &>(r) = r.trimmed();
+        for (QString *v : {&r.goods, &r.remark, &r.amount, &r.weight, &r.money, &r.destSite, &r.group})
+            *v = trimBlanks(*v);
+        if (r.group == AllLists)
+            r.group.clear();
+        ids << int(insert.insert(columns().values(r, ColumnTable<Receiver>::Nulls::AsEmpty)));
+    }
+    transaction.commit();
+    return ids;
 }
 
 int ReceiverList::remove(const QList<int> &ids)
 {
     if (ids.isEmpty())
         return 0;
-    return inTransaction(m_db, [&](QSqlDatabase &conn) {
-        QSqlQuery q = prepared(conn, QStringLiteral("delete from ReceiverList where ID=?"));
-        int removed = 0;
-        for (int id : ids) {
-            q.bindValue(0, id);
-            exec(q);
-            removed += q.numRowsAffected();
-        }
-        return removed;
-    });
+    Database::Transaction transaction(m_db);
+    Database::Statement remove(m_db, QStringLiteral("delete from ReceiverList where ID=?"));
+    int removed = 0;
+    for (int id : ids)
+        removed += remove.exec({id});
+    transaction.commit();
+    return removed;
 }
 
 int ReceiverList::clear(const QString &group)
@@ -210,7 +203,7 @@ void ReceiverList::setField(int id, const QString &column, const QString &value)
     const QString real = checkedColumn(column);
     if (real.isEmpty() || real.compare(kId, Qt::CaseInsensitive) == 0)
         throw DbError(QStringLiteral("列表中没有可修改的列：") + column);
-    m_db.execCommand(QStringLiteral("update ReceiverList set ") + quoted(real) + QStringLiteral("=? where ID=?"),
+    m_db.execCommand(QStringLiteral("update ReceiverList set ") + Database::quoteName(real) + QStringLiteral("=? where ID=?"),
                      {value, id});
 }
 
@@ -222,21 +215,15 @@ int ReceiverList::insertTyped(const QHash<QString, QString> &values)
         const QString real = checkedColumn(it.key());
         if (real.isEmpty() || real.compare(kId, Qt::CaseInsensitive) == 0)
             continue;
-        columns << quoted(real);
+        columns << Database::quoteName(real);
         params << it.value();
     }
-    return inTransaction(m_db, [&](QSqlDatabase &conn) {
-        const QString sql = columns.isEmpty()
-            ? QStringLiteral("insert into ReceiverList default values")
-            : QStringLiteral("insert into ReceiverList (") + columns.join(QLatin1Char(','))
-                  + QStringLiteral(") values (") + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
-                  + QLatin1Char(')');
-        QSqlQuery q = prepared(conn, sql);
-        for (int i = 0; i < params.size(); ++i)
-            q.bindValue(i, params.at(i));
-        exec(q);
-        return q.lastInsertId().toInt();
-    });
+    const QString sql = columns.isEmpty()
+        ? QStringLiteral("insert into ReceiverList default values")
+        : QStringLiteral("insert into ReceiverList (") + columns.join(QLatin1Char(','))
+              + QStringLiteral(") values (") + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
+              + QLatin1Char(')');
+    return int(m_db.insertRow(sql, params));
 }
 
 } // namespace kdd

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/addressbook/Address.h"
+#include "core/storage/ColumnTable.h"
 #include "core/storage/Database.h"
 
 #include <QHash>
@@ -7,23 +9,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kdd {
 
 // One row of ReceiverList: a receiver of a batch list, with the goods, fee
 // and remarks its waybill may carry.
-struct Receiver
+struct Receiver : Address
 {
     int id = -1;          // ID; -1 while not stored
-    QString name;         // 全称
-    QString province;     // 省
-    QString city;         // 市
-    QString address;      // 地址
-    QString town;         // 镇区
-    QString phone;        // 电话
-    QString contact;      // 联系人
-    QString postcode;     // 邮编
-    QString mobile;       // 手机
-    QString country;      // 国家
     QString goods;        // 内件说明
     QString remark;       // 备注
     QString amount;       // 件数
@@ -32,6 +26,9 @@ struct Receiver
     QString destSite;     // 目的站
     QString group;        // 批打分组
 
+    // A receiver with the address alone (the address book, a pasted
+    // address): every other value starts empty.
+    static Receiver withAddress(const Address &address);
     // The current row of a "select *" of the table (NULL reads empty).
     static Receiver fromRow(const RowSet &rows);
 };
@@ -48,36 +45,7 @@ public:
     // The position of a field's column, -1 without one.
     int indexOf(const QString &column) const { return m_index.value(column.toLower(), -1); }
     // A receiver read from a row; cell(column position) gives its texts.
-    template <typename Cell>
-    Receiver read(Cell cell) const
-    {
-        const auto at = [&](const char *column) {
-            const int i = indexOf(QString::fromUtf8(column));
-            return i < 0 ? QString() : QString(cell(i));
-        };
-        Receiver r;
-        bool ok = false;
-        const int id = at("ID").toInt(&ok);
-        r.id = ok ? id : -1;
-        r.name = at("全称");
-        r.province = at("省");
-        r.city = at("市");
-        r.address = at("地址");
-        r.town = at("镇区");
-        r.phone = at("电话");
-        r.contact = at("联系人");
-        r.postcode = at("邮编");
-        r.mobile = at("手机");
-        r.country = at("国家");
-        r.goods = at("内件说明");
-        r.remark = at("备注");
-        r.amount = at("件数");
-        r.weight = at("重量");
-        r.money = at("费用");
-        r.destSite = at("目的站");
-        r.group = at("批打分组");
-        return r;
-    }
+    Receiver read(const std::function<QString(int column)> &cell) const;
 
 private:
     QHash<QString, int> m_index;   // lower-case column name → position
@@ -108,6 +76,14 @@ public:
     static const QString GroupColumn;   // "批打分组"
 
     explicit ReceiverList(Database &db) : m_db(db) {}
+
+    // Every stored column but ID, with its field.
+    static const ColumnTable<Receiver> &columns();
+
+    // The IDs of a group's rows in the sort's order (text in pinyin order);
+    // the sort's direction turns round first. A grid fetches the rows
+    // themselves as they come into view.
+    QList<int> ids(const QString &group, ReceiverSort &sort);
 
     // The rows of a group (trimmed first) in the sort's order, every column
     // in table order; the sort's direction turns round first.
@@ -144,6 +120,9 @@ public:
     static QString groupCondition(const QString &group, QVariantList *params);
 
 private:
+    // " where …" (or nothing) and " order by …" for a group and sort.
+    QString selection(const QString &group, ReceiverSort &sort, QVariantList *params);
+
     Database &m_db;
 };
 

@@ -11,7 +11,8 @@ namespace kdd {
 
 class VisibleControls;
 class WaybillDraft;
-struct PartyRow;
+struct Address;
+using PartyRow = Address;
 
 // The recognition window's remark and its two ticks: "附注填充物品" puts the
 // remark's lines into the goods, "附注填充备注" the remark into the remark.

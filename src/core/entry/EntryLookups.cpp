@@ -10,16 +10,8 @@ namespace {
 PartyRow partyFrom(const RowSet &rows)
 {
     PartyRow p;
-    p.name = rows.text(QStringLiteral("全称"));
-    p.province = rows.text(QStringLiteral("省"));
-    p.city = rows.text(QStringLiteral("市"));
-    p.town = rows.text(QStringLiteral("镇区"));
-    p.address = rows.text(QStringLiteral("地址"));
-    p.telephone = rows.text(QStringLiteral("电话"));
-    p.mobile = rows.text(QStringLiteral("手机"));
-    p.country = rows.text(QStringLiteral("国家"));
-    p.contact = rows.text(QStringLiteral("联系人"));
-    p.postcode = rows.text(QStringLiteral("邮编"));
+    for (const AddressColumn &c : addressColumns())
+        p.*c.member = rows.text(QString::fromUtf8(c.column));
     return p;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/addressbook/Address.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -11,10 +13,7 @@ namespace kdd {
 class Database;
 
 // A party of the address book as the entry window fills it into its boxes.
-struct PartyRow
-{
-    QString name, province, city, town, address, telephone, mobile, country, contact, postcode;
-};
+using PartyRow = Address;
 
 // The queries the entry window runs for its lists and automatic fills.
 // Values are bound parameters; errors propagate as DbError (callers ignore

@@ -16,7 +16,7 @@ void writePartyBoxes(WaybillDraft &draft, const WaybillSide &side, const PartyRo
 {
     draft.setText(side.address, p.address);
     draft.setText(side.contact, p.contact);
-    draft.setText(side.telephone, p.telephone);
+    draft.setText(side.telephone, p.phone);
     draft.setText(side.country, p.country);
     draft.setText(side.province, p.province);
     draft.setText(side.city, p.city);

@@ -6,7 +6,8 @@ namespace kdd {
 
 class VisibleControls;
 class WaybillDraft;
-struct PartyRow;
+struct Address;
+using PartyRow = Address;
 struct WaybillSide;
 
 // The automatic fills of the entry form, as rules over a draft: the entry

@@ -1,6 +1,8 @@
 #include "PartyImport.h"
 
 #include "ImportLog.h"
+#include "core/addressbook/AddressBook.h"
+#include "core/batch/ReceiverList.h"
 #include "core/office/SpreadsheetReader.h"
 #include "core/storage/Database.h"
 #include "core/util/Log.h"
@@ -22,12 +24,35 @@ namespace {
 using F = ImportField;
 
 // One spreadsheet row, read through the chosen columns.
-struct ImportRow
+struct ImportRow : Address
 {
-    QString name, contact, phone, mobile, country, province, city, town, address, postcode, remark;
+    QString remark;
     QString inputCode, type, group;                          // address book
     QString goods, destSite, amount, weight, money;          // batch list
     QString batchGroup;
+
+    Party party() const
+    {
+        Party p;
+        static_cast<Address &>(p) = *this;
+        p.inputCode = inputCode;
+        p.type = type;
+        p.group = group;
+        p.remark = remark;
+        return p;
+    }
+    Receiver receiver() const
+    {
+        Receiver r = Receiver::withAddress(*this);
+        r.goods = goods;
+        r.destSite = destSite;
+        r.amount = amount;
+        r.weight = weight;
+        r.money = money;
+        r.remark = remark;
+        r.group = batchGroup;
+        return r;
+    }
 };
 
 // Values compare as the columns do (COLLATE NOCASE: ASCII letters fold).
@@ -175,14 +200,15 @@ ImportResult PartyImporter::run(const SheetText &sheet, ColumnMatch match, const
                     known.insert(*k);
         }
 
-        QSqlQuery insert(conn);
-        const bool prepared = insert.prepare(
-            book ? QStringLiteral("insert into CKPersonalInfoTable (全称,助记码,国家,省,市,镇区,地址,邮编,联系人,电话,手机,"
-                                  "分组,单位类型,排序,扩展信息) values(?,?,?,?,?,?,?,?,?,?,?,?,?,0,?)")
-                 : QStringLiteral("insert into ReceiverList (全称,国家,省,市,镇区,地址,邮编,联系人,电话,手机,批打分组,"
-                                  "目的站,内件说明,重量,件数,费用,备注) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-        if (!prepared)
-            throw CommitFailed{insert.lastError().text()};
+        // The rows go in through the tables' own column lists, each insert
+        // failing through the connection's logged failure path.
+        std::optional<Database::Statement> insert;
+        try {
+            insert.emplace(m_db, book ? AddressBook::columns().insertStatement()
+                                      : ReceiverList::columns().insertStatement());
+        } catch (const DbError &e) {
+            throw CommitFailed{e.message()};
+        }
 
         const auto commit = [&] {
             if (batch) {
@@ -263,25 +289,24 @@ ImportResult PartyImporter::run(const SheetText &sheet, ColumnMatch match, const
                             throw CommitFailed{e.message()};
                         }
                     }
-                    const QVariantList values = book
-                        ? QVariantList{row.name, row.inputCode, row.country, row.province, row.city, row.town,
-                                       row.address, row.postcode, row.contact, row.phone, row.mobile, row.group,
-                                       row.type, row.remark}
-                        : QVariantList{row.name, row.country, row.province, row.city, row.town, row.address,
-                                       row.postcode, row.contact, row.phone, row.mobile, row.batchGroup,
-                                       row.destSite, row.goods, row.weight, row.amount, row.money, row.remark};
                     // An empty field is stored as an empty text, never NULL,
                     // so a later import's duplicate search finds it.
-                    for (int i = 0; i < values.size(); ++i)
-                        insert.bindValue(i, values.at(i).toString().isNull() ? QStringLiteral("") : values.at(i));
-                    if (insert.exec()) {
+                    const QVariantList values = book
+                        ? AddressBook::columns().values(row.party(), ColumnTable<Party>::Nulls::AsEmpty)
+                        : ReceiverList::columns().values(row.receiver(), ColumnTable<Receiver>::Nulls::AsEmpty);
+                    bool stored = false;
+                    try {
+                        insert->insert(values);
+                        stored = true;
+                    } catch (const DbError &) {
+                        // Logged by the connection.
+                    }
+                    if (stored) {
                         ++result.added;
                         ++pendingAdded;
                         if (checkDuplicates)
                             known.insert(key);
                     } else {
-                        qCWarning(lcDb).noquote() << "import row not stored:" << insert.lastError().text() << "|"
-                                                  << insert.lastQuery();
                         log.failed(QStringLiteral("错误，单位：%1,联系人：%2,电话：%3").arg(row.name, row.contact, row.phone));
                         ++result.failed;
                         ++result.skipped;

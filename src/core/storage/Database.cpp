@@ -271,6 +271,53 @@ QVariant Database::scalar(const QString &sql, const QVariantList &params)
     return q.value(0);
 }
 
+QString Database::quoteName(const QString &name)
+{
+    if (name.contains(QChar(0)))
+        throw DbError(QStringLiteral("invalid name in a statement: \"%1\"").arg(name));
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString Database::quotedColumn(const QString &table, const QString &column)
+{
+    const QString real = realColumn(table, column);
+    if (real.isEmpty()) {
+        qCWarning(lcDb).noquote() << "no such column:" << table << column;
+        throw DbError(QStringLiteral("%1 中没有列 %2").arg(table, column));
+    }
+    return quoteName(real);
+}
+
+// ---- prepared statements ------------------------------------------------------
+
+Database::Statement::Statement(Database &db, const QString &sql)
+    : m_db(db), m_sql(sql), m_query(db.connection())
+{
+    m_query.setForwardOnly(true);
+    if (!m_query.prepare(sql))
+        m_db.fail(m_query, sql);
+}
+
+int Database::Statement::exec(const QVariantList &params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        m_query.bindValue(i, params.at(i));
+    if (!m_query.exec())
+        m_db.fail(m_query, m_sql);
+    return m_query.numRowsAffected();
+}
+
+qint64 Database::Statement::insert(const QVariantList &params)
+{
+    exec(params);
+    const QVariant id = m_query.lastInsertId();
+    if (!id.isValid())
+        throw DbError(QStringLiteral("no row inserted [") + m_sql + QLatin1Char(']'));
+    return id.toLongLong();
+}
+
 QStringList Database::columnsOf(const QString &table)
 {
     // The table name goes through a bound parameter of the table-valued

@@ -112,6 +112,24 @@ public:
     // fetch rows as they are shown and for exports read once.
     QSqlQuery exec(const QString &sql, const QVariantList &params, bool forwardOnly);
 
+    // One statement prepared once and run for many rows (imports, lists
+    // added at once). A failure goes through the connection's failure path:
+    // logged without the bound values, then thrown as DbError.
+    class Statement
+    {
+    public:
+        Statement(Database &db, const QString &sql);
+        // Runs with the values bound in order; returns the rows changed.
+        int exec(const QVariantList &params);
+        // Runs an INSERT; returns the new row's rowid on this connection.
+        qint64 insert(const QVariantList &params);
+
+    private:
+        Database &m_db;
+        QString m_sql;
+        QSqlQuery m_query;
+    };
+
     // All of a many-row write or none of it. Begins on construction,
     // commit() makes it final, and the destructor rolls back whatever was
     // not committed (an exception on the way leaves the file as it was).
@@ -149,6 +167,14 @@ public:
     // The column's real spelling when the table has it (any letter case),
     // otherwise a null string.
     QString realColumn(const QString &table, const QString &column);
+    // A table or column name as it goes into a statement: in double quotes,
+    // quotes inside doubled, so no name can end the quotes early. Throws
+    // DbError for a name holding a NUL character, which SQLite would cut.
+    static QString quoteName(const QString &name);
+    // The table's real column (any letter case), quoted for a statement;
+    // throws DbError when the table has no such column. Names that come from
+    // the grid or the user go through here, never straight into SQL.
+    QString quotedColumn(const QString &table, const QString &column);
     // The real column as an ORDER BY term: text columns sort by the GBK
     // collation (Chinese in pinyin order), others as they are. Null when
     // the table has no such column.

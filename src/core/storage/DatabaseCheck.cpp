@@ -1,5 +1,7 @@
 #include "DatabaseCheck.h"
 
+#include "Database.h"
+
 #include "core/util/Log.h"
 
 #include <QFile>
@@ -60,13 +62,6 @@ private:
     int m_code = SQLITE_OK;
     QString m_error;
 };
-
-QByteArray quotedName(const QString &name)
-{
-    QString n = name;
-    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return (QLatin1Char('"') + n + QLatin1Char('"')).toUtf8();
-}
 
 bool folderWritable(const QString &path)
 {
@@ -199,7 +194,7 @@ DatabaseCheck DatabaseCheck::run(const QString &path)
     // The first and the last row of each table: the pages on the way there
     // include every level of the table's tree.
     for (qsizetype i = 0; ok && result.problem == Problem::None && i < tables.size(); ++i) {
-        const QByteArray name = quotedName(tables.at(i).name);
+        const QByteArray name = Database::quoteName(tables.at(i).name).toUtf8();
         ok = tables.at(i).withoutRowid
             ? probe.run("SELECT 1 FROM " + name + " LIMIT 1")
             : probe.run("SELECT (SELECT min(rowid) FROM " + name + "), (SELECT max(rowid) FROM " + name + ")");

@@ -45,13 +45,6 @@ QString layoutText(QByteArray bytes)
     return text;
 }
 
-QString quotedColumn(const QString &name)
-{
-    QString q = name;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 } // namespace
 
 TemplateSnapshot DesignUndo::capture(Database &db, const ProgramFolder &folder, int templateId)
@@ -126,7 +119,7 @@ void DesignUndo::restoreRows(const TemplateSnapshot &kept)
     if (!kept.rows.isEmpty()) {
         QStringList names, marks;
         for (const QString &c : kept.columns) {
-            names << quotedColumn(c);
+            names << Database::quoteName(c);
             marks << QStringLiteral("?");
         }
         const QString sql = QStringLiteral("insert into ckControl (") + names.join(QLatin1Char(','))

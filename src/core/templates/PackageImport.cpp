@@ -218,14 +218,12 @@ void TemplateImporter::aInsertCheckType(int number, const PackageTemplate &t, co
 
 void TemplateImporter::aInsertControls(int number, const QVector<PackagePrintItem> &items)
 {
-    for (const PackagePrintItem &item : items)
-        m_db.execCommand(
-            QStringLiteral("insert into  ckControl (CheckTypeID,CtlName,CtlCName,CtlX,CtlY,CtlFontName,CtlFontSize,"
-                           "BreakFontSize,Bold,Italic,UnderLine,fitParam,BreakNum,ShowOrd)"
-                           " values(?,?,?,?,?,?,?,?,?,?,?,coalesce(?,''),coalesce(?,''),?)"),
-            {number, item.ctlName, item.ctlCName, item.ctlX, item.ctlY, item.fontName, item.fontSize,
-             item.breakFontSize, item.bold, item.italic, item.underline, item.fitParam, item.breakNum,
-             item.showOrd});
+    const ColumnTable<PackagePrintItem> &columns = printItemColumns(QStringLiteral("ckControl"));
+    Database::Statement insert(m_db, columns.insertStatement());
+    for (PackagePrintItem item : items) {
+        item.templateId = number;
+        insert.exec(columns.values(item));
+    }
 }
 
 } // namespace kdd

@@ -64,6 +64,38 @@ bool isExportPackagePath(const QString &path)
     return path.contains(QLatin1String(".mbp"));
 }
 
+const ColumnTable<PackagePrintItem> &printItemColumns(const QString &table)
+{
+    using T = ColumnTable<PackagePrintItem>;
+    using I = PackagePrintItem;
+    const auto value = [](const char *name, auto get) {
+        return T::Column{QString::fromUtf8(name), [get](const I &i) { return QVariant(get(i)); }, {}};
+    };
+    const auto text = [](const char *name, QString I::*member) {
+        return T::Column{QString::fromUtf8(name),
+                         [member](const I &i) { return QVariant((i.*member).isNull() ? QStringLiteral("") : i.*member); },
+                         {}};
+    };
+    const QList<T::Column> columns{
+        value("CheckTypeID", [](const I &i) { return i.templateId; }),
+        value("CtlName", [](const I &i) { return i.ctlName; }),
+        value("CtlCName", [](const I &i) { return i.ctlCName; }),
+        value("CtlX", [](const I &i) { return i.ctlX; }),
+        value("CtlY", [](const I &i) { return i.ctlY; }),
+        value("CtlFontName", [](const I &i) { return i.fontName; }),
+        value("CtlFontSize", [](const I &i) { return i.fontSize; }),
+        value("BreakFontSize", [](const I &i) { return i.breakFontSize; }),
+        value("Bold", [](const I &i) { return i.bold; }),
+        value("Italic", [](const I &i) { return i.italic; }),
+        value("UnderLine", [](const I &i) { return i.underline; }),
+        text("fitParam", &I::fitParam),
+        text("BreakNum", &I::breakNum),
+        value("ShowOrd", [](const I &i) { return i.showOrd; })};
+    static const T items(QStringLiteral("ckControl"), columns);
+    static const T packageItems(kItemTable, columns);
+    return table == kItemTable ? packageItems : items;
+}
+
 std::optional<PackagePrintItem> printItemFromRow(const RowSet &rows)
 {
     static const char *const numbers[] = {"CtlX", "CtlY", "CtlFontSize", "BreakFontSize",
@@ -287,14 +319,12 @@ void TemplatePackage::addTemplate(const PackageTemplate &t, const QVector<Packag
          QStringLiteral("启用"), t.checkBoxs, t.showOrd,
          t.isDefault ? QStringLiteral("1") : QStringLiteral("0"), t.imgBytes,
          t.hasIniText ? QVariant(t.iniText) : QVariant()});
-    for (const PackagePrintItem &item : items)
-        m_db.execCommand(
-            QStringLiteral("insert into _ckControl (CheckTypeID,CtlName,CtlCName,CtlX,CtlY,CtlFontName,CtlFontSize,"
-                           "BreakFontSize,Bold,Italic,UnderLine,fitParam,BreakNum,ShowOrd)"
-                           " values(?,?,?,?,?,?,?,?,?,?,?,coalesce(?,''),coalesce(?,''),?)"),
-            {key, item.ctlName, item.ctlCName, item.ctlX, item.ctlY, item.fontName, item.fontSize,
-             item.breakFontSize, item.bold, item.italic, item.underline, item.fitParam, item.breakNum,
-             item.showOrd});
+    const ColumnTable<PackagePrintItem> &columns = printItemColumns(kItemTable);
+    Database::Statement insert(m_db, columns.insertStatement());
+    for (PackagePrintItem item : items) {
+        item.templateId = key;
+        insert.exec(columns.values(item));
+    }
     tx.commit();
 }
 

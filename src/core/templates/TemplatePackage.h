@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/storage/ColumnTable.h"
+
 #include "core/storage/Database.h"
 
 #include <QByteArray>
@@ -60,6 +62,7 @@ struct PackageTemplate
 // replacements for empty columns already made.
 struct PackagePrintItem
 {
+    QVariant templateId;          // CheckTypeID: the template the row belongs to
     QString ctlName;
     QString ctlCName;
     QVariant ctlX, ctlY;          // 0.1 mm, as stored
@@ -71,6 +74,11 @@ struct PackagePrintItem
     QString breakNum;             // null: empty
     int showOrd = 0;              // null: 0
 };
+
+// The columns a print item row is written with, into ckControl or a
+// package's _ckControl: one list for the statement and its values. An
+// empty fit or wrap text is stored empty, never NULL.
+const ColumnTable<PackagePrintItem> &printItemColumns(const QString &table);
 
 // Reads a print item row (of ckControl or _ckControl) with the null
 // replacements of the package format; nullopt when a number column holds

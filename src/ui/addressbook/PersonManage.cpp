@@ -26,7 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -78,7 +78,9 @@ Tfm_PersonManage::Tfm_PersonManage(const ProgramFolder &folder, QWidget *parent)
     ui->TabControl1->addTab(QStringLiteral("全部单位"));
     ui->TabControl1->setExpanding(false);
 
+    m_model = new AddressBookModel(m_db, this);
     auto *grid = ui->DBGrid1;
+    grid->setModel(m_model);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -133,10 +135,10 @@ Tfm_PersonManage::Tfm_PersonManage(const ProgramFolder &folder, QWidget *parent)
     connect(ui->btFirst, &QPushButton::clicked, this, [this] { setCurrentRow(0); });
     connect(ui->btLast, &QPushButton::clicked, this, [this] { setCurrentRow(rowCount() - 1); });
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfm_PersonManage::DBGrid1TitleClick);
-    connect(grid, &QTableWidget::cellDoubleClicked, this, &Tfm_PersonManage::DBGrid1DblClick);
-    connect(grid, &QTableWidget::cellClicked, this, [this](int row) {
+    connect(grid, &QTableView::doubleClicked, this, &Tfm_PersonManage::DBGrid1DblClick);
+    connect(grid, &QTableView::clicked, this, [this](const QModelIndex &index) {
         setWindowTitle((m_selectMode ? QStringLiteral("选择收发单位-当前选中:") : QStringLiteral("收发单位管理-当前选中:"))
-                       + cell(row, QStringLiteral("全称")));
+                       + cell(index.row(), QStringLiteral("全称")));
     });
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
@@ -270,25 +272,12 @@ void Tfm_PersonManage::btQurClick()
         btSelAllClick();
         return;
     }
-    AddressBook::Filter filter{keyword, group, typeFilter(), m_sortField, m_sortOrder};
-    try {
-        showRows(AddressBook(m_db).query(filter));
-    } catch (const DbError &e) {
-        qCWarning(lcUi).noquote() << "Tfm_PersonManage::btQurClick:" << e.message();
-        m_db.close();
-        showRows(RowSet());
-    }
+    showParties({keyword, group, typeFilter(), m_sortField, m_sortOrder});
 }
 
 void Tfm_PersonManage::btSelAllClick()
 {
-    try {
-        showRows(AddressBook(m_db).listAll(m_sortField, m_sortOrder));
-    } catch (const DbError &e) {
-        qCWarning(lcUi).noquote() << "Tfm_PersonManage::btSelAllClick:" << e.message();
-        m_db.close();
-        showRows(RowSet());
-    }
+    showParties({QString(), QString(), QString(), m_sortField, m_sortOrder});
     updateTitle();
     setTypeFilter(QString());
     ui->KeyEdit->clear();
@@ -322,96 +311,66 @@ void Tfm_PersonManage::updateTitle()
     ui->lbTitle->setText(m_titleBase + QLatin1Char('(') + QString::number(rowCount()) + QLatin1Char(')'));
 }
 
-void Tfm_PersonManage::showRows(const RowSet &rows)
+void Tfm_PersonManage::showParties(const AddressBook::Filter &filter)
 {
-    auto *grid = ui->DBGrid1;
-    grid->clearContents();
-    grid->setColumnCount(int(rows.columns().size()));
-    grid->setHorizontalHeaderLabels(rows.columns());
-    grid->setRowCount(rows.recordCount());
-    for (int r = 0; r < rows.recordCount(); ++r)
-        for (int c = 0; c < rows.columns().size(); ++c) {
-            const QVariant v = rows.at(r, c);
-            grid->setItem(r, c, new QTableWidgetItem(v.isNull() ? QString() : v.toString()));
-        }
-    if (rows.recordCount() > 0)
-        grid->setCurrentCell(0, 0, QItemSelectionModel::NoUpdate);
+    try {
+        m_model->load(filter);
+    } catch (const DbError &e) {
+        qCWarning(lcUi).noquote() << "address book not loaded:" << e.message();
+        m_db.close();
+    }
+    if (m_model->rowCount() > 0)
+        ui->DBGrid1->selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);
     GridColsWidthSet();
-    GridFieldIndexAdjust(rows.columns());
     // The count in the title always belongs to the list shown.
     updateTitle();
 }
 
-void Tfm_PersonManage::GridFieldIndexAdjust(const QStringList &columns)
-{
-    m_columnIndex.clear();
-    for (int i = 0; i < columns.size(); ++i)
-        m_columnIndex.insert(columns.at(i).toLower(), i);
-}
-
 int Tfm_PersonManage::rowCount() const
 {
-    return ui->DBGrid1->rowCount();
+    return m_model->totalRows();
 }
 
 QString Tfm_PersonManage::cell(int row, const QString &column) const
 {
-    const int c = m_columnIndex.value(column.toLower(), -1);
-    if (c < 0 || row < 0 || row >= rowCount())
-        return {};
-    const QTableWidgetItem *item = ui->DBGrid1->item(row, c);
-    return item ? item->text() : QString();
+    return m_model->text(row, column);
+}
+
+void Tfm_PersonManage::fetchThrough(int row)
+{
+    while (row >= m_model->rowCount() && m_model->canFetchMore())
+        m_model->fetchMore();
 }
 
 void Tfm_PersonManage::setCurrentRow(int row)
 {
     if (row < 0 || row >= rowCount())
         return;
-    ui->DBGrid1->setCurrentCell(row, qMax(0, ui->DBGrid1->currentColumn()));
+    fetchThrough(row);
+    ui->DBGrid1->setCurrentIndex(m_model->index(row, qMax(0, ui->DBGrid1->currentIndex().column())));
 }
 
 int Tfm_PersonManage::currentRow() const
 {
-    return rowCount() > 0 ? qMax(0, ui->DBGrid1->currentRow()) : -1;
+    return rowCount() > 0 ? qMax(0, ui->DBGrid1->currentIndex().row()) : -1;
 }
 
 int Tfm_PersonManage::currentId() const
 {
-    bool ok = false;
-    const int id = cell(currentRow(), QStringLiteral("ID")).toInt(&ok);
-    return ok ? id : -1;
+    return m_model->keyAt(currentRow());
 }
 
 Party Tfm_PersonManage::rowParty(int row) const
 {
-    Party p;
-    bool ok = false;
-    const int id = cell(row, QStringLiteral("ID")).toInt(&ok);
-    p.id = ok ? id : -1;
-    p.name = cell(row, QStringLiteral("全称"));
-    p.inputCode = cell(row, QStringLiteral("助记码"));
-    p.mobile = cell(row, QStringLiteral("手机"));
-    p.country = cell(row, QStringLiteral("国家"));
-    p.contact = cell(row, QStringLiteral("联系人"));
-    p.address = cell(row, QStringLiteral("地址"));
-    p.phone = cell(row, QStringLiteral("电话"));
-    p.province = cell(row, QStringLiteral("省"));
-    p.city = cell(row, QStringLiteral("市"));
-    p.postcode = cell(row, QStringLiteral("邮编"));
-    p.group = cell(row, QStringLiteral("分组"));
-    p.order = cell(row, QStringLiteral("排序")).toInt();
-    p.remark = cell(row, QStringLiteral("扩展信息"));
-    p.type = cell(row, QStringLiteral("单位类型"));
-    p.town = cell(row, QStringLiteral("镇区"));
-    return p;
+    return m_model->partyAt(row);
 }
 
 void Tfm_PersonManage::DBGrid1TitleClick(int column)
 {
-    const QTableWidgetItem *header = ui->DBGrid1->horizontalHeaderItem(column);
-    if (!header)
+    const QString name = m_model->columnName(column);
+    if (name.isEmpty())
         return;
-    m_sortField = header->text();
+    m_sortField = name;
     m_sortOrder = AddressBook::toggledOrder(m_sortOrder);
     btQurClick();
 }
@@ -465,16 +424,14 @@ void Tfm_PersonManage::addRowsToBatch(const QList<int> &rows)
     QList<int> ids;
     bool broken = false;
     for (int row : rows) {
-        ui->DBGrid1->selectionModel()->setCurrentIndex(ui->DBGrid1->model()->index(row, 0),
-                                                       QItemSelectionModel::NoUpdate);
+        fetchThrough(row);
+        ui->DBGrid1->selectionModel()->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::NoUpdate);
         if (!sendRow(row)) {   // the batch list went away
             broken = true;
             break;
         }
-        bool ok = false;
-        const int id = cell(row, QStringLiteral("ID")).toInt(&ok);
-        if (ok)
-            ids << id;
+        if (m_model->keyAt(row) >= 0)
+            ids << m_model->keyAt(row);
         ++added;
     }
     if (m_orderByUsage && !ids.isEmpty()) {
@@ -500,6 +457,7 @@ void Tfm_PersonManage::btSelectAndAddAllClick()
         Messages::inform(QStringLiteral("没有记录可添加,请重新设定条件查询或增加收件人!"), QStringLiteral("提示"), this);
         return;
     }
+    m_model->fetchAll();
     ui->DBGrid1->selectAll();
     ui->DBGrid1->setFocus();
     QList<int> rows;
@@ -568,12 +526,9 @@ void Tfm_PersonManage::btDeleteClick()
     if (Messages::ask(QStringLiteral("真的要删除选中的收发件人信息吗?"), QStringLiteral("删除确认"),
                       Messages::Icon::Question, this)) {
         QList<int> ids;
-        for (const QModelIndex &index : ui->DBGrid1->selectionModel()->selectedRows()) {
-            bool ok = false;
-            const int id = cell(index.row(), QStringLiteral("ID")).toInt(&ok);
-            if (ok)
-                ids << id;
-        }
+        for (const QModelIndex &index : ui->DBGrid1->selectionModel()->selectedRows())
+            if (m_model->keyAt(index.row()) >= 0)
+                ids << m_model->keyAt(index.row());
         try {
             AddressBook(m_db).remove(ids);
         } catch (const DbError &e) {
@@ -619,18 +574,17 @@ void Tfm_PersonManage::btClearAllClick()
 
 void Tfm_PersonManage::btExportClick()
 {
+    m_model->fetchAll();
     QStringList header;
-    const int columns = ui->DBGrid1->columnCount();
+    const QStringList names = m_model->columnNames();
     // The key column stays out of the workbook.
-    for (int c = 1; c < columns; ++c)
-        header << ui->DBGrid1->horizontalHeaderItem(c)->text();
+    for (int c = 1; c < names.size(); ++c)
+        header << names.at(c);
     QList<QStringList> rows;
-    for (int r = 0; r < rowCount(); ++r) {
+    for (int r = 0; r < m_model->rowCount(); ++r) {
         QStringList fields;
-        for (int c = 1; c < columns; ++c) {
-            const QTableWidgetItem *item = ui->DBGrid1->item(r, c);
-            fields << (item ? item->text() : QString());
-        }
+        for (int c = 1; c < names.size(); ++c)
+            fields << m_model->text(r, c);
         rows << fields;
     }
     ExportFlow::run(this, QStringLiteral("帐户信息导出结果"), [&](const QString &path, QString *error) {

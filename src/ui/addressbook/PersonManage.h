@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/addressbook/AddressBook.h"
+#include "core/addressbook/AddressBookModel.h"
 #include "core/storage/Database.h"
 #include "core/util/ProgramFolder.h"
 
@@ -91,7 +92,9 @@ public:
     void GridColsWidthSave();
 
     // ---- the list, for callers and tests
+    // Every party the list holds, shown or still to be fetched.
     int rowCount() const;
+    AddressBookModel *model() const { return m_model; }
     QString cell(int row, const QString &column) const;
     void setCurrentRow(int row);
     QMenu *popupMenu() const { return m_popup; }
@@ -104,8 +107,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void showRows(const RowSet &rows);
-    void GridFieldIndexAdjust(const QStringList &columns);
+    void showParties(const AddressBook::Filter &filter);
+    // Fetches the rows up to row, so it can be shown and read.
+    void fetchThrough(int row);
     void updateTitle();
     int currentRow() const;
     int currentId() const;
@@ -122,7 +126,7 @@ private:
     Database m_db;
     QMenu *m_popup = nullptr;
     PartySink m_sink;
-    QHash<QString, int> m_columnIndex;   // column name (lower case) → grid column
+    AddressBookModel *m_model = nullptr;
     QString m_titleBase = QStringLiteral("收发单位管理");
     QString m_sortField = AddressBook::InitialSortField;
     QString m_sortOrder = AddressBook::InitialSortOrder;

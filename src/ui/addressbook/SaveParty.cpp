@@ -44,16 +44,7 @@ PendingParty pendingFromWaybill(bool receiver, const std::function<QString(const
 int savePartyFromForm(const ProgramFolder &folder, bool completeBeforeSave, PendingParty pending, QWidget *parent)
 {
     Party p;
-    p.name = trimBlanks(pending.name);
-    p.country = trimBlanks(pending.country);
-    p.mobile = trimBlanks(pending.mobile);
-    p.province = trimBlanks(pending.province);
-    p.city = trimBlanks(pending.city);
-    p.address = trimBlanks(pending.address);
-    p.phone = trimBlanks(pending.phone);
-    p.contact = trimBlanks(pending.contact);
-    p.postcode = trimBlanks(pending.postcode);
-    p.town = trimBlanks(pending.town);
+    static_cast<Address &>(p) = pending.trimmed();
     const bool receiver = pending.role == kReceiverRole;
 
     if (p.name.isEmpty() && p.contact.isEmpty()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/addressbook/Address.h"
+
 #include <QString>
 
 #include <functional>
@@ -15,19 +17,9 @@ namespace kdd::ui {
 class AppContext;
 
 // The sender or receiver typed on a waybill, to be kept in the address book.
-struct PendingParty
+struct PendingParty : Address
 {
     QString role;        // "寄件人" or "收件人"
-    QString name;        // 全称
-    QString country;     // 国家
-    QString mobile;      // 手机
-    QString province;    // 省
-    QString city;        // 市
-    QString address;     // 地址
-    QString phone;       // 电话
-    QString contact;     // 联系人
-    QString postcode;    // 邮编
-    QString town;        // 镇区
 };
 
 // The sender or receiver boxes of a waybill window, read by control name.

@@ -5,7 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTableWidget>
+#include <QAbstractItemModel>
+#include <QTableView>
 
 namespace kdd::ui {
 
@@ -19,24 +20,29 @@ QString widthKey(int column)
     return QStringLiteral("row_%1.w").arg(column);
 }
 
+int columnsOf(const QTableView *grid)
+{
+    return grid->model() ? grid->model()->columnCount() : 0;
+}
+
 } // namespace
 
-void restoreColumnWidths(QTableWidget *grid, const QString &iniPath)
+void restoreColumnWidths(QTableView *grid, const QString &iniPath)
 {
     const IniFile ini(iniPath);
-    for (int i = 0; i < grid->columnCount(); ++i) {
+    for (int i = 0; i < columnsOf(grid); ++i) {
         bool ok = false;
         const int w = ini.readString(kSection, widthKey(i), QString::number(kDefaultWidth)).toInt(&ok);
         grid->setColumnWidth(i, ok && w > 0 ? w : kDefaultWidth);
     }
 }
 
-bool saveColumnWidths(const QTableWidget *grid, const QString &iniPath)
+bool saveColumnWidths(const QTableView *grid, const QString &iniPath)
 {
     QDir().mkpath(QFileInfo(iniPath).absolutePath());
     IniFile ini(iniPath);
     QList<QPair<QString, QString>> values;
-    for (int i = 0; i < grid->columnCount(); ++i)
+    for (int i = 0; i < columnsOf(grid); ++i)
         values.append({widthKey(i), QString::number(grid->columnWidth(i))});
     if (ini.writeValues(kSection, values))
         return true;

@@ -267,10 +267,8 @@ void TfmCheckKDD::buildInputs()
         Tfm_PersonManage book(m_main.programFolder(), this);
         book.setOrderByUsage(m_main.options().orderByUsage);
         book.prepareWaybillChoice(role, [this, sender](const Party &party) {
-            const PartyRow row{party.name,      party.province, party.city,    party.town,    party.address,
-                               party.phone,     party.mobile,   party.country, party.contact, party.postcode};
             edit([&](WaybillDraft &draft, const VisibleControls &visible) {
-                WaybillRules::fillChosenParty(draft, sender ? senderSide() : receiverSide(), row, visible);
+                WaybillRules::fillChosenParty(draft, sender ? senderSide() : receiverSide(), party, visible);
             });
             return true;
         });

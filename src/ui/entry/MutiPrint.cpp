@@ -34,7 +34,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QShowEvent>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace kdd::ui {
 
@@ -58,15 +58,45 @@ TfrmMutiPrint::TfrmMutiPrint(AppContext &main)
     ui->cb_ListName->addItem(ReceiverList::AllLists);
     ui->cb_ListName->setCurrentText(ReceiverList::AllLists);
 
-    QTableWidget *grid = ui->DBGrid1;
+    m_model = new ReceiverListModel(m_db, this);
+    QTableView *grid = ui->DBGrid1;
+    grid->setModel(m_model);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                           | QAbstractItemView::AnyKeyPressed);
+    // Arrows walk the cells; Tab goes on to the print options and buttons
+    // (inside a cell being typed, Tab still moves to the next cell).
+    grid->setTabKeyNavigation(false);
     grid->verticalHeader()->setDefaultSectionSize(22);
     grid->horizontalHeader()->setSectionsClickable(true);
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmMutiPrint::DBGrid1TitleClick);
-    connect(grid, &QTableWidget::cellChanged, this, &TfrmMutiPrint::gridCellChanged);
+    connect(m_model, &ReceiverListModel::storedCountChanged, this, &TfrmMutiPrint::showStoredCount);
+    connect(m_model, &ReceiverListModel::writeFailed, this, [this](const QString &message) {
+        m_db.close();
+        Messages::error(QStringLiteral("保存失败：") + message, QStringLiteral("错误"), this);
+    });
+    connect(m_model, &TableRowsModel::readFailed, this, [this](const QString &message) {
+        ui->lbPrintResult->setText(QStringLiteral("收件人列表读取失败：") + message);
+    });
+    // A typed row left without a value (Esc, or the cursor moved off it) is
+    // no receiver: it leaves the grid.
+    connect(grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
+                if (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem
+                    && m_model->discardTypedRow())
+                    showStoredCount();
+            });
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                const int typed = m_model->typedRow();
+                if (typed >= 0 && current.row() != typed)
+                    QMetaObject::invokeMethod(this, [this, typed] {
+                        if (m_model->typedRow() == typed && ui->DBGrid1->currentIndex().row() != typed
+                            && m_model->discardTypedRow())
+                            showStoredCount();
+                    }, Qt::QueuedConnection);
+            });
 
     m_popup = new QMenu(this);
     const auto item = [this](const char *name, const QString &text, auto handler) {
@@ -85,15 +115,19 @@ TfrmMutiPrint::TfrmMutiPrint(AppContext &main)
 
     connect(ui->_btRefreash, &QPushButton::clicked, this, &TfrmMutiPrint::_btRefreashClick);
     connect(ui->cb_ListName->lineEdit(), &QLineEdit::returnPressed, this, &TfrmMutiPrint::_btRefreashClick);
-    // Picking a list shows it at once.
-    connect(ui->cb_ListName, &QComboBox::activated, this, &TfrmMutiPrint::_btRefreashClick);
+    // Picking another list shows it at once; leaving the box (Tab) shows the
+    // list typed into it. Neither reloads the list already shown, which
+    // would turn its order round.
+    connect(ui->cb_ListName, &QComboBox::activated, this, &TfrmMutiPrint::reloadIfGroupChanged);
+    connect(ui->cb_ListName->lineEdit(), &QLineEdit::editingFinished, this, &TfrmMutiPrint::reloadIfGroupChanged);
     connect(ui->btFirst, &QToolButton::clicked, this, [this] {
         if (rowCount() > 0)
-            ui->DBGrid1->setCurrentCell(0, qMax(0, ui->DBGrid1->currentColumn()));
+            ui->DBGrid1->setCurrentIndex(m_model->index(0, qMax(0, ui->DBGrid1->currentIndex().column())));
     });
     connect(ui->btLast, &QToolButton::clicked, this, [this] {
+        m_model->fetchAll();
         if (rowCount() > 0)
-            ui->DBGrid1->setCurrentCell(rowCount() - 1, qMax(0, ui->DBGrid1->currentColumn()));
+            ui->DBGrid1->setCurrentIndex(m_model->index(rowCount() - 1, qMax(0, ui->DBGrid1->currentIndex().column())));
     });
     connect(ui->Label22, &QLabel::linkActivated, this, &TfrmMutiPrint::Label22Click);
     connect(ui->btFromExcel, &QPushButton::clicked, this, &TfrmMutiPrint::btFromExcelClick);
@@ -169,42 +203,43 @@ void TfrmMutiPrint::ALoadGridData(const QString &group)
     // A fresh connection sees what the import and other windows stored.
     m_db.close();
     try {
-        showRows(ReceiverList(m_db).load(trimBlanks(group), m_sort));
+        m_model->load(trimBlanks(group));
+        ui->lbPrintResult->clear();
     } catch (const DbError &e) {
         m_db.close();
         qCWarning(lcUi, "batch list not loaded: %s", qUtf8Printable(e.message()));
-        showRows(RowSet());
         ui->lbPrintResult->setText(QStringLiteral("收件人列表读取失败：") + e.message());
     }
+    m_loaded = true;
+    showLoaded();
 }
 
-void TfrmMutiPrint::showRows(const RowSet &rows)
+void TfrmMutiPrint::reloadIfGroupChanged()
 {
-    QTableWidget *grid = ui->DBGrid1;
-    m_filling = true;
-    grid->setUpdatesEnabled(false);
-    grid->clearContents();
-    grid->setColumnCount(int(rows.columns().size()));
-    grid->setHorizontalHeaderLabels(rows.columns());
-    grid->setRowCount(rows.recordCount());
-    const int idColumn = int(rows.columns().indexOf(kId));
-    for (int r = 0; r < rows.recordCount(); ++r)
-        for (int c = 0; c < rows.columns().size(); ++c) {
-            const QVariant v = rows.at(r, c);
-            auto *item = new QTableWidgetItem(v.isNull() ? QString() : v.toString());
-            if (c == idColumn)
-                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            grid->setItem(r, c, item);
-        }
-    if (rows.recordCount() > 0)
-        grid->setCurrentCell(0, 0, QItemSelectionModel::NoUpdate);
-    grid->setUpdatesEnabled(true);
-    m_filling = false;
-    ui->edtSelectCount->setText(QString::number(rows.recordCount()));
+    if (!m_loaded || groupText() != m_model->group())
+        _btRefreashClick();
+}
+
+void TfrmMutiPrint::showLoaded()
+{
+    if (m_model->rowCount() > 0)
+        ui->DBGrid1->selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);
     GridColsWidthSet();
     GridFieldIndexAdjust();
-    ui->btStartPrint->setEnabled(rows.recordCount() > 0);
-    ui->btPreview->setEnabled(rows.recordCount() > 0);
+    showStoredCount();
+}
+
+void TfrmMutiPrint::showStoredCount()
+{
+    const int stored = storedCount();
+    ui->edtSelectCount->setText(QString::number(stored));
+    ui->btStartPrint->setEnabled(stored > 0);
+    ui->btPreview->setEnabled(stored > 0);
+}
+
+int TfrmMutiPrint::storedCount() const
+{
+    return m_model->storedCount();
 }
 
 void TfrmMutiPrint::AReloadListNames()
@@ -226,24 +261,22 @@ void TfrmMutiPrint::AReloadListNames()
 
 void TfrmMutiPrint::DBGrid1TitleClick(int column)
 {
-    const QTableWidgetItem *header = ui->DBGrid1->horizontalHeaderItem(column);
-    if (!header)
+    const QString name = m_model->columnName(column);
+    if (name.isEmpty())
         return;
-    m_sort.column = header->text();
+    flushPendingReceivers();
+    m_model->setSortColumn(name);
     ALoadGridData(groupText());
 }
 
 void TfrmMutiPrint::GridFieldIndexAdjust()
 {
-    QStringList names;
-    for (int c = 0; c < ui->DBGrid1->columnCount(); ++c)
-        names << (ui->DBGrid1->horizontalHeaderItem(c) ? ui->DBGrid1->horizontalHeaderItem(c)->text() : QString());
-    m_columns = ReceiverColumns(names);
+    m_columns = ReceiverColumns(m_model->columnNames());
 }
 
 int TfrmMutiPrint::rowCount() const
 {
-    return ui->DBGrid1->rowCount();
+    return m_model->rowCount();
 }
 
 QString TfrmMutiPrint::cell(int row, const QString &column) const
@@ -251,8 +284,7 @@ QString TfrmMutiPrint::cell(int row, const QString &column) const
     const int c = m_columns.indexOf(column);
     if (c < 0 || row < 0 || row >= rowCount())
         return {};
-    const QTableWidgetItem *item = ui->DBGrid1->item(row, c);
-    return item ? item->text() : QString();
+    return m_model->text(row, c);
 }
 
 QList<int> TfrmMutiPrint::selectedRows() const
@@ -268,33 +300,22 @@ void TfrmMutiPrint::selectRows(const QList<int> &rows)
 {
     ui->DBGrid1->clearSelection();
     for (int r : rows)
-        ui->DBGrid1->selectionModel()->select(ui->DBGrid1->model()->index(r, 0),
+        ui->DBGrid1->selectionModel()->select(m_model->index(r, 0),
                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 QList<int> TfrmMutiPrint::rowIds(const QList<int> &rows) const
 {
     QList<int> ids;
-    for (int r : rows) {
-        bool ok = false;
-        const int id = cell(r, kId).toInt(&ok);
-        if (ok)
-            ids << id;
-    }
+    for (int r : rows)
+        if (m_model->keyAt(r) >= 0)
+            ids << m_model->keyAt(r);
     return ids;
-}
-
-Receiver TfrmMutiPrint::gridReceiver(int row) const
-{
-    return m_columns.read([&](int column) {
-        const QTableWidgetItem *item = ui->DBGrid1->item(row, column);
-        return item ? item->text() : QString();
-    });
 }
 
 // ---- adding ----------------------------------------------------------------------
 
-void TfrmMutiPrint::_btSelectActionClick()
+Receiver TfrmMutiPrint::panelReceiver() const
 {
     Receiver r;
     r.name = ui->edtName->text();
@@ -313,8 +334,46 @@ void TfrmMutiPrint::_btSelectActionClick()
     r.weight = ui->edtWeight->text();
     r.money = ui->edtMoney->text();
     r.destSite = ui->edtDestSite->text();
+    return r;
+}
+
+void TfrmMutiPrint::clearPanel()
+{
+    for (QLineEdit *box : ui->panelEdit->findChildren<QLineEdit *>())
+        box->clear();
+}
+
+void TfrmMutiPrint::addReceiver(const Receiver &r)
+{
+    // Every fill starts from an empty panel: nothing of an earlier paste or
+    // choice (a remark, a destination station) joins this receiver.
+    clearPanel();
+    ui->edtName->setText(r.name);
+    ui->edtProvince->setText(r.province);
+    ui->edtCity->setText(r.city);
+    ui->edtAddress->setText(r.address);
+    ui->edtTown->setText(r.town);
+    ui->edtPhone->setText(r.phone);
+    ui->edtContactor->setText(r.contact);
+    ui->edtZipcode->setText(r.postcode);
+    ui->edtHandset->setText(r.mobile);
+    ui->edtCountry->setText(r.country);
+    ui->edtWPNR->setText(r.goods);
+    ui->edtRemark->setText(r.remark);
+    ui->edtAmount->setText(r.amount);
+    ui->edtWeight->setText(r.weight);
+    ui->edtMoney->setText(r.money);
+    ui->edtDestSite->setText(r.destSite);
+    _btSelectActionClick();
+}
+
+void TfrmMutiPrint::_btSelectActionClick()
+{
+    Receiver r = panelReceiver();
     r.group = groupText() == ReceiverList::AllLists ? QString() : groupText();
     m_pending.append(r);
+    // Added: the panel starts empty for the next receiver typed into it.
+    clearPanel();
     // The address book adds many receivers at once: they are stored
     // together when it closes, in one transaction, and the list loads once.
     if (!m_collecting)
@@ -347,19 +406,7 @@ void TfrmMutiPrint::btFromAddrClick()
     Tfm_PersonManage book(m_main.programFolder(), this);
     book.setOrderByUsage(m_main.options().orderByUsage);
     book.prepareBatchChoice([this](const Party &party) {
-        Receiver r;
-        r.name = party.name;
-        r.province = party.province;
-        r.city = party.city;
-        r.address = party.address;
-        r.town = party.town;
-        r.phone = party.phone;
-        r.contact = party.contact;
-        r.postcode = party.postcode;
-        r.mobile = party.mobile;
-        r.country = party.country;
-        r.group = groupText() == ReceiverList::AllLists ? QString() : groupText();
-        m_pending.append(r);
+        addReceiver(Receiver::withAddress(party));
         return true;
     });
     m_collecting = true;
@@ -383,65 +430,18 @@ void TfrmMutiPrint::btFromStrClick()
 
 void TfrmMutiPrint::btFromWriteClick()
 {
-    QTableWidget *grid = ui->DBGrid1;
-    if (grid->columnCount() == 0)
+    QTableView *grid = ui->DBGrid1;
+    if (m_model->columnCount() == 0)
         ALoadGridData(groupText());
-    const int row = rowCount() > 0 ? qMax(0, grid->currentRow()) : 0;
-    m_filling = true;
-    grid->insertRow(row);
-    for (int c = 0; c < grid->columnCount(); ++c) {
-        auto *item = new QTableWidgetItem;
-        if (c == m_columns.indexOf(kId))
-            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-        grid->setItem(row, c, item);
-    }
-    // The typed receiver joins the list on show.
-    const int groupColumn = m_columns.indexOf(ReceiverList::GroupColumn);
-    if (groupColumn >= 0 && groupText() != ReceiverList::AllLists)
-        grid->item(row, groupColumn)->setText(groupText());
-    m_filling = false;
+    if (m_model->columnCount() == 0)
+        return;
+    // The row exists in the grid only: it is stored with its first value.
+    const int row = m_model->beginTypedRow(rowCount() > 0 ? qMax(0, grid->currentIndex().row()) : 0);
     const int nameColumn = qMax(0, m_columns.indexOf(QStringLiteral("全称")));
-    grid->setCurrentCell(row, nameColumn);
+    const QModelIndex index = m_model->index(row, nameColumn);
+    grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     grid->setFocus();
-    grid->editItem(grid->item(row, nameColumn));
-}
-
-void TfrmMutiPrint::gridCellChanged(int row, int column)
-{
-    if (m_filling)
-        return;
-    const QTableWidgetItem *header = ui->DBGrid1->horizontalHeaderItem(column);
-    if (!header || header->text().compare(kId, Qt::CaseInsensitive) == 0)
-        return;
-    bool ok = false;
-    const int id = cell(row, kId).toInt(&ok);
-    try {
-        ReceiverList list(m_db);
-        if (ok) {
-            list.setField(id, header->text(), ui->DBGrid1->item(row, column)->text());
-        } else {
-            // A typed row is stored with its first value and kept from then on.
-            QHash<QString, QString> values;
-            for (int c = 0; c < ui->DBGrid1->columnCount(); ++c) {
-                const QTableWidgetItem *item = ui->DBGrid1->item(row, c);
-                if (item && !item->text().isEmpty())
-                    values.insert(ui->DBGrid1->horizontalHeaderItem(c)->text(), item->text());
-            }
-            const int newId = list.insertTyped(values);
-            const int idColumn = m_columns.indexOf(kId);
-            if (idColumn >= 0) {
-                m_filling = true;
-                ui->DBGrid1->item(row, idColumn)->setText(QString::number(newId));
-                m_filling = false;
-            }
-        }
-    } catch (const DbError &e) {
-        m_db.close();
-        Messages::error(QStringLiteral("保存失败：") + e.message(), QStringLiteral("错误"), this);
-    }
-    ui->edtSelectCount->setText(QString::number(rowCount()));
-    ui->btStartPrint->setEnabled(rowCount() > 0);
-    ui->btPreview->setEnabled(rowCount() > 0);
+    grid->edit(index);
 }
 
 // ---- rewriting a column --------------------------------------------------------
@@ -449,11 +449,9 @@ void TfrmMutiPrint::gridCellChanged(int row, int column)
 void TfrmMutiPrint::fillModifyLists()
 {
     QStringList items;
-    for (int c = 0; c < ui->DBGrid1->columnCount(); ++c) {
-        const QString name = ui->DBGrid1->horizontalHeaderItem(c)->text();
+    for (const QString &name : m_model->columnNames())
         if (name.compare(kId, Qt::CaseInsensitive) != 0)
             items << QLatin1Char('@') + name;
-    }
     const auto fill = [](QComboBox *box, const QStringList &list, const QString &text) {
         box->clear();
         box->addItems(list);
@@ -468,7 +466,7 @@ void TfrmMutiPrint::fillModifyLists()
 
 void TfrmMutiPrint::BitBtn1Click()
 {
-    if (ui->DBGrid1->columnCount() == 0) {
+    if (m_model->columnCount() == 0) {
         Messages::inform(QStringLiteral("列表为空，没法儿修改，加点批打收件人资料再试吧 :)"), kCaption, this);
         return;
     }
@@ -533,11 +531,13 @@ bool TfrmMutiPrint::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmMutiPrint::btToExcelClick()
 {
-    QTableWidget *grid = ui->DBGrid1;
+    m_model->discardTypedRow();
+    m_model->fetchAll();
     QStringList header;
     // The key column stays out of the workbook.
-    for (int c = 1; c < grid->columnCount(); ++c)
-        header << grid->horizontalHeaderItem(c)->text();
+    const QStringList names = m_model->columnNames();
+    for (int c = 1; c < names.size(); ++c)
+        header << names.at(c);
     const int rows = rowCount();
     const ExportFlow::Result result =
         ExportFlow::run(this, QStringLiteral("帐户信息导出结果"), [&](const QString &path, QString *error) {
@@ -545,10 +545,8 @@ void TfrmMutiPrint::btToExcelClick()
             bool ok = book.begin(QStringLiteral("Sheet1"), QStringLiteral("帐户信息导出结果")) && book.writeHeader(header);
             for (int r = 0; ok && r < rows; ++r) {
                 QStringList fields;
-                for (int c = 1; c < grid->columnCount(); ++c) {
-                    const QTableWidgetItem *item = grid->item(r, c);
-                    fields << (item ? item->text() : QString());
-                }
+                for (int c = 1; c < names.size(); ++c)
+                    fields << m_model->text(r, c);
                 ok = book.writeRow(fields);
             }
             ok = ok && book.commit();
@@ -594,7 +592,8 @@ void TfrmMutiPrint::btClearClick()
     }
     AReloadListNames();
     m_db.close();
-    showRows(RowSet());
+    m_model->clear();
+    showLoaded();
 }
 
 // ---- printing --------------------------------------------------------------------
@@ -612,6 +611,7 @@ BatchPrintOptions TfrmMutiPrint::printOptions() const
 
 void TfrmMutiPrint::btStartPrintClick()
 {
+    m_model->fetchAll();
     QList<int> rows;
     for (int r = 0; r < rowCount(); ++r)
         rows << r;
@@ -627,16 +627,14 @@ void TfrmMutiPrint::btPreviewClick()
         Messages::inform(QStringLiteral("没有填开单据，打印什么呢？"), kCaption, this);
         return;
     }
-    if (rowCount() == 0) {
+    if (storedCount() == 0) {
         Messages::inform(QStringLiteral("列表中还没有收件人！"), kCaption, this);
         return;
     }
     GridFieldIndexAdjust();
-    QList<Receiver> receivers;
-    for (int r = 0; r < std::min(rowCount(), kPreviewPages); ++r)
-        receivers.append(gridReceiver(r));
+    const QList<Receiver> receivers = m_model->firstStoredReceivers(kPreviewPages);
     const VisibleControls visible = entry->visibleControls();
-    ReceiverPages pages(entry->draft(), visible, receivers, printOptions());
+    ReceiverPages pages(m_leftovers.nextBase(entry->draft()), visible, receivers, printOptions());
     QList<WaybillDraft> drafts;
     for (int i = 0; i < pages.count(); ++i)
         drafts.append(pages.page(i));
@@ -670,12 +668,14 @@ void TfrmMutiPrint::printRows(const QList<int> &rows)
         return;
     }
     GridFieldIndexAdjust();
-    QList<Receiver> receivers;
-    receivers.reserve(rows.size());
-    for (int r : rows)
-        receivers.append(gridReceiver(r));
+    // Only stored receivers print: a typed row without a value is none.
+    const QList<Receiver> receivers = m_model->storedReceivers(rows);
+    if (receivers.isEmpty()) {
+        Messages::inform(QStringLiteral("请先选中要打印的收件人！"), kCaption, this);
+        return;
+    }
 
-    const WaybillDraft base = entry->draft();
+    const WaybillDraft base = m_leftovers.nextBase(entry->draft());
     const VisibleControls visible = entry->visibleControls();
     ReceiverPages pages(base, visible, receivers, printOptions());
     PrintEngine &engine = m_main.printEngine();
@@ -711,9 +711,13 @@ void TfrmMutiPrint::printRows(const QList<int> &rows)
     m_printing = false;
     progress.close();
 
-    // The entry window may have closed while the batch printed.
-    if (EntryDocument *shown = m_main.entryDocument(); m_lastResult.sent > 0 && shown)
-        showLastReceiver(*shown, pages.page(m_lastResult.sent - 1));
+    if (m_lastResult.sent > 0) {
+        const WaybillDraft &last = pages.page(m_lastResult.sent - 1);
+        m_leftovers.remember(base, last);
+        // The entry window may have closed while the batch printed.
+        if (EntryDocument *shown = m_main.entryDocument())
+            showLastReceiver(*shown, last);
+    }
     const auto name = [&](int index) {
         const Receiver &r = pages.receiver(index);
         return r.name.isEmpty() ? r.contact : r.name;
@@ -760,7 +764,7 @@ void TfrmMutiPrint::GridColsWidthSet()
 
 void TfrmMutiPrint::GridColsWidthSave()
 {
-    if (ui->DBGrid1->columnCount() == 0)
+    if (m_model->columnCount() == 0)
         return;
     saveColumnWidths(ui->DBGrid1, widthsFile());
 }

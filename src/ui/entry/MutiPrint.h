@@ -3,6 +3,7 @@
 #include "core/batch/BatchFill.h"
 #include "core/batch/BatchPrinter.h"
 #include "core/batch/ReceiverList.h"
+#include "core/batch/ReceiverListModel.h"
 #include "core/storage/Database.h"
 
 #include <QList>
@@ -70,16 +71,26 @@ public:
     void nPrintAllClick();
     void Label22Click();
 
+    // ---- adding from other windows
+    // Shows the receiver in the edit panel, every box not given emptied,
+    // and adds it as "添  加" does.
+    void addReceiver(const Receiver &receiver);
+    // The edit panel's values.
+    Receiver panelReceiver() const;
+
     // ---- state, for callers and tests
     QString groupText() const;
     int rowCount() const;
+    // Receivers stored in the list shown (a typed row counts once posted).
+    int storedCount() const;
     // A cell of the grid by column name.
     QString cell(int row, const QString &column) const;
+    ReceiverListModel *model() const { return m_model; }
     QList<int> selectedRows() const;
     void selectRows(const QList<int> &rows);
     BatchPrintOptions printOptions() const;
     QMenu *popupMenu() const { return m_popup; }
-    const ReceiverSort &sort() const { return m_sort; }
+    const ReceiverSort &sort() const { return m_model->currentSort(); }
     // The result of the last print run.
     const BatchResult &lastResult() const { return m_lastResult; }
 
@@ -92,10 +103,13 @@ private:
     // Adds what the edit panel holds; kept until flushed while a chooser
     // adds many at once.
     void flushPendingReceivers();
-    void showRows(const RowSet &rows);
-    void gridCellChanged(int row, int column);
+    // After a load: the count, the widths and the print buttons.
+    void showLoaded();
+    void showStoredCount();
+    void clearPanel();
+    // Loads the group box's list unless it is the list shown already.
+    void reloadIfGroupChanged();
     QList<int> rowIds(const QList<int> &rows) const;
-    Receiver gridReceiver(int row) const;
     // Prints the grid rows as one job, one page per receiver.
     void printRows(const QList<int> &rows);
     void showLastReceiver(EntryDocument &entry, const WaybillDraft &page);
@@ -106,12 +120,13 @@ private:
     AppContext &m_main;
     Database m_db;
     QMenu *m_popup = nullptr;
-    ReceiverSort m_sort;
+    ReceiverListModel *m_model = nullptr;
     ReceiverColumns m_columns;
     QList<Receiver> m_pending;   // added from the edit panel, not yet stored
     bool m_collecting = false;   // a chooser is adding many receivers
-    bool m_filling = false;      // the grid is being filled, not edited
+    bool m_loaded = false;       // the grid shows a list (the group box may differ)
     bool m_printing = false;
+    BatchLeftovers m_leftovers;  // what the last batch left on the entry window
     BatchResult m_lastResult;
 };
 

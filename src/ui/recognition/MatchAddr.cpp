@@ -9,6 +9,7 @@
 #include "core/entry/WaybillDraft.h"
 #include "core/entry/DraftPaste.h"
 #include "core/templates/VisibleControls.h"
+#include "ui/entry/MutiPrint.h"
 #include "ui/recognition/GbkLimitedMemo.h"
 #include "core/recognition/RemarkValues.h"
 #include "core/storage/Database.h"
@@ -484,52 +485,32 @@ bool TfrmMatchAddr::pasteIntoEntry(bool asSender)
 
 bool TfrmMatchAddr::pasteIntoBatch()
 {
-    QWidget *list = m_batchList;
+    auto *list = qobject_cast<TfrmMutiPrint *>(m_batchList.data());
     if (!list || list->isHidden())
         return false;
-    const auto box = [list](const char *name) {
-        const QString wanted = QString::fromLatin1(name);
-        for (QLineEdit *e : list->findChildren<QLineEdit *>())
-            if (e->objectName().compare(wanted, Qt::CaseInsensitive) == 0)
-                return e;
-        return static_cast<QLineEdit *>(nullptr);
-    };
-    const auto set = [&](const char *name, const QString &text) {
-        if (QLineEdit *e = box(name))
-            e->setText(text);
-    };
-    for (const char *name : {"edtName", "edtContactor", "edtPhone", "edtProvince", "edtCity", "edtCountry",
-                             "edtZipcode", "edtTown", "edtHandset", "edtAddress", "edtRemark", "edtWPNR"})
-        set(name, QString());
-    const auto write = [&](const char *name, RecognizedFieldId id) {
-        const QString text = fieldText(id);
-        if (!text.isEmpty())
-            set(name, text);
-    };
-    write("edtName", RecognizedFieldId::Unit);
-    write("edtContactor", RecognizedFieldId::Contact);
+    // The receiver as recognised; everything else starts empty.
+    Receiver r;
+    r.name = fieldText(RecognizedFieldId::Unit);
+    r.contact = fieldText(RecognizedFieldId::Contact);
     const QString phone = fieldText(RecognizedFieldId::Telephone);
     const QString mobile = fieldText(RecognizedFieldId::Mobile);
-    if (!phone.isEmpty() || !mobile.isEmpty())
-        set("edtPhone", phone.isEmpty() ? mobile : phone);
-    write("edtHandset", RecognizedFieldId::Mobile);
-    write("edtCity", RecognizedFieldId::City);
-    write("edtDestSite", RecognizedFieldId::City);
-    write("edtAddress", RecognizedFieldId::Address);
-    write("edtProvince", RecognizedFieldId::Province);
-    write("edtTown", RecognizedFieldId::Town);
-    write("edtZipcode", RecognizedFieldId::Postcode);
-    write("edtCountry", RecognizedFieldId::Country);
+    r.phone = phone.isEmpty() ? mobile : phone;
+    r.mobile = mobile;
+    r.city = fieldText(RecognizedFieldId::City);
+    r.destSite = r.city;
+    r.address = fieldText(RecognizedFieldId::Address);
+    r.province = fieldText(RecognizedFieldId::Province);
+    r.town = fieldText(RecognizedFieldId::Town);
+    r.postcode = fieldText(RecognizedFieldId::Postcode);
+    r.country = fieldText(RecognizedFieldId::Country);
     const QString remark = ui->edtRemark->toPlainText();
     if (!trimBlanks(remark).isEmpty()) {
         if (ui->ckWPNR->isChecked())
-            set("edtWPNR", remarkAsGoods(remark));
+            r.goods = remarkAsGoods(remark);
         if (ui->ckRemark->isChecked())
-            set("edtRemark", remark);
+            r.remark = remark;
     }
-    for (const char *name : {"_btSelectAction", "_btRefreash"})
-        if (auto *button = list->findChild<QAbstractButton *>(QString::fromLatin1(name)))
-            button->click();
+    list->addReceiver(r);
     return true;
 }
 
