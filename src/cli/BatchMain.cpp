@@ -160,6 +160,10 @@ QString defaultPrinter(kdd::Database &db, const QStringList &installed)
 
 int main(int argc, char *argv[])
 {
+    // From the start, so a Ctrl+C at any moment cancels instead of killing
+    // the program half-way through handing a job over.
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
     // A command-line program needs no display: text is laid out by the
     // fonts alone.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -397,8 +401,6 @@ int main(int argc, char *argv[])
         job.setDocumentName(QStringLiteral("砚舟快递单-批量打印"));
         kdd::BatchPrinter batch(job, source, state);
         const bool showProgress = isatty(STDERR_FILENO);
-        std::signal(SIGINT, onInterrupt);
-        std::signal(SIGTERM, onInterrupt);
         batch.setProgress([&](int sent, int total) {
             if (showProgress && (sent % 20 == 0 || sent == total)) {
                 err() << "\r正在打印第 " << qMin(sent + 1, total) << " 张，共 " << total << " 张";

@@ -6,6 +6,7 @@
 #include "PdfTools.h"
 #include "TestSupport.h"
 #include "core/batch/BatchPrinter.h"
+#include "core/batch/ReceiverList.h"
 #include "core/batch/StandaloneDraft.h"
 #include "core/printing/DraftPrintSource.h"
 #include "core/printing/ItemPrinter.h"
@@ -25,9 +26,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <csignal>
 
 using namespace kdd;
 
@@ -114,6 +118,43 @@ struct Rig
     QList<PrintLogEntry> log() { return PrintLog(db).recent(); }
     QStringList spoolFiles() const { return QDir(spool.path()).entryList(QDir::Files); }
 };
+
+struct Run
+{
+    int code = -1;
+    QString out, err;
+};
+
+// kddprint-batch on a program folder; interruptAfterMs > 0 sends SIGINT
+// that long after the start, as Ctrl+C would.
+Run batchCli(const QStringList &args, int interruptAfterMs = 0)
+{
+    QProcess p;
+    p.start(QStringLiteral(KDD_BATCH_EXE), args);
+    p.waitForStarted();
+    if (interruptAfterMs > 0) {
+        QThread::msleep(interruptAfterMs);
+        ::kill(pid_t(p.processId()), SIGINT);
+    }
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+// A program folder with a batch list "网店" of count receivers.
+void fillGroup(const test::TempProgramFolder &tmp, int count)
+{
+    Database db(tmp.folder(), QStringLiteral("setup"));
+    QList<Receiver> list;
+    for (int i = 1; i <= count; ++i) {
+        Receiver r;
+        r.name = QStringLiteral("书店%1").arg(i);
+        r.contact = QStringLiteral("联系人");
+        r.group = QStringLiteral("网店");
+        list << r;
+    }
+    ReceiverList(db).add(list);
+}
 
 QString title(const char *what)
 {
@@ -327,6 +368,68 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(PrintError, reprintPages(rig.db, *rig.scheduler, original, 2, 5));
         QFile::remove(firstPdf);
         QFile::remove(againPdf);
+    }
+
+    // kddprint-batch --printer: the job name alone on standard output once
+    // the scheduler has it, exit 0; --reprint of that job name.
+    void cliPrintsTheJobNameAndReprintsIt()
+    {
+        tool(QStringLiteral("cupsdisable"), {kQueue});
+        test::TempProgramFolder tmp;
+        fillGroup(tmp, 3);
+        const QStringList where{QStringLiteral("--data-dir"), tmp.path(QString())};
+        const Run r = batchCli(QStringList{"--group", "网店", "--printer", kQueue} + where);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QString name = r.out.trimmed();
+        QVERIFY2(QRegularExpression(QStringLiteral("^KDDJOBS-\\d+$")).match(name).hasMatch(), qPrintable(r.out));
+        QVERIFY(r.out.endsWith('\n') && r.out.count('\n') == 1);
+        QVERIFY(waitingJobs(kQueue).contains(name));
+        // The program folder's database got the print log on the way.
+        QCOMPARE(SchemaUpgrade::versionOf(tmp.folder().dataFile()), currentSchemaVersion());
+
+        const Run again = batchCli(QStringList{"--reprint", name, "--from", "2"} + where);
+        QVERIFY2(again.code == 0, qPrintable(again.err));
+        const QString againName = again.out.trimmed();
+        QVERIFY(waitingJobs(kQueue).contains(againName));
+        Database db(tmp.folder(), QStringLiteral("check"));
+        const std::optional<PrintLogEntry> logged = PrintLog(db).byJobName(againName);
+        QVERIFY(logged);
+        QCOMPARE(logged->kind, PrintKind::Reprint);
+        QCOMPARE(logged->pages, 2);
+        QCOMPARE(PrintLog(db).pages(logged->id).first().name, QStringLiteral("书店2"));
+
+        const Run outOfRange = batchCli(QStringList{"--reprint", name, "--from", "4"} + where);
+        QCOMPARE(outOfRange.code, 2);
+        const Run unknown = batchCli(QStringList{"--reprint", "KDDJOBS-999999"} + where);
+        QCOMPARE(unknown.code, 6);
+    }
+
+    // A refusing queue: exit 9 with the scheduler's reason, nothing on
+    // standard output, no job.
+    void cliRefusedJobExitsNine()
+    {
+        tool(QStringLiteral("cupsreject"), {kQueue});
+        test::TempProgramFolder tmp;
+        fillGroup(tmp, 2);
+        const Run r = batchCli({"--group", "网店", "--printer", kQueue, "--data-dir", tmp.path(QString())});
+        QCOMPARE(r.code, 9);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(r.err.contains(kQueue), qPrintable(r.err));
+        QVERIFY(waitingJobs(kQueue).isEmpty());
+    }
+
+    // Ctrl+C while the pages are drawn: exit 1, and nothing of the job is
+    // waiting in the scheduler.
+    void cliInterruptedExitsOneWithNothingQueued()
+    {
+        tool(QStringLiteral("cupsdisable"), {kQueue});
+        test::TempProgramFolder tmp;
+        fillGroup(tmp, 6000);
+        const Run r = batchCli({"--group", "网店", "--printer", kQueue, "--data-dir", tmp.path(QString())}, 800);
+        QVERIFY2(r.code == 1, qPrintable(QStringLiteral("exit %1: %2 %3").arg(r.code).arg(r.out, r.err)));
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(r.err.contains(QStringLiteral("取消")), qPrintable(r.err));
+        QVERIFY(waitingJobs(kQueue).isEmpty());
     }
 };
 

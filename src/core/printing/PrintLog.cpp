@@ -241,7 +241,7 @@ int PrintLog::keepDays(Database &db)
     try {
         bool ok = false;
         const int days = Settings(db).value(SettingName::PrintFilesKeepDays).value_or(QString()).toInt(&ok);
-        return ok && days >= 0 ? days : kDefaultKeepDays;
+        return ok && days >= 1 ? days : kDefaultKeepDays;
     } catch (const DbError &) {
         return kDefaultKeepDays;
     }

@@ -117,7 +117,7 @@ void TfrmPrintLog::buildWindow()
     auto *keepLabel = new QLabel(QStringLiteral("打印文件保留(&K)"), this);
     m_keepDays = new QSpinBox(this);
     m_keepDays->setObjectName(QStringLiteral("edtKeepDays"));
-    m_keepDays->setRange(0, 365);
+    m_keepDays->setRange(1, 365);
     m_keepDays->setSuffix(QStringLiteral(" 天"));
     keepLabel->setBuddy(m_keepDays);
     auto *close = new QPushButton(QStringLiteral("关闭"), this);
@@ -276,7 +276,7 @@ void TfrmPrintLog::cancelSelected()
         return;
     const PrintLogEntry entry = *e;
     if (!Messages::ask(QStringLiteral("取消打印任务 %1 吗？打印机还没有打的页不会再打印。").arg(entry.jobName()),
-                       QStringLiteral("取消任务"), this))
+                       QStringLiteral("取消任务"), Messages::Icon::Question, this))
         return;
     try {
         const JobStatus status = m_scheduler.cancel(entry.job());
