@@ -45,6 +45,11 @@ QPrinterDevice::~QPrinterDevice()
         abortDocument();
 }
 
+void QPrinterDevice::setScheduler(std::shared_ptr<PrintScheduler> scheduler)
+{
+    m_scheduler = scheduler ? std::move(scheduler) : std::make_shared<CupsScheduler>();
+}
+
 void QPrinterDevice::setSpoolFolder(const QString &folder)
 {
     m_spoolFolder = folder;

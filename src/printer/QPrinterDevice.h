@@ -41,6 +41,8 @@ public:
     // Asked while the document is sent to the scheduler; false stops it.
     void setKeepGoing(PrintScheduler::KeepGoing keepGoing) { m_keepGoing = std::move(keepGoing); }
     PrintScheduler &scheduler() { return *m_scheduler; }
+    // Another scheduler for the documents from now on (null: CUPS).
+    void setScheduler(std::shared_ptr<PrintScheduler> scheduler);
     // What the printer set-up dialog chose, as scheduler options.
     QList<QPair<QByteArray, QByteArray>> jobOptions() const;
     // The current printer's sheet as a job in that orientation gets it: page
