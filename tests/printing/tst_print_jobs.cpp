@@ -286,6 +286,8 @@ private slots:
     // (no blank page, no half job) and nothing is logged or kept.
     void cancelBeforeSubmissionSendsNothing()
     {
+        // Paused, so anything handed over would still be in the queue.
+        tool(QStringLiteral("cupsdisable"), {kQueue});
         Rig rig(kQueue, 8);
         const QStringList before = waitingJobs(kQueue);
         const BatchResult result = rig.print(title("cancelled"), [](int sent, int) { return sent < 5; });
