@@ -233,6 +233,25 @@ private slots:
         QFile::remove(pdf);
     }
 
+    // What the printer set-up dialog chose on the printer goes with the job
+    // (and is kept for a reprint).
+    void setupDialogChoicesGoWithTheJob()
+    {
+        tool(QStringLiteral("cupsdisable"), {kQueue});
+        Rig rig(kQueue, 1);
+        rig.device.printer().setCopyCount(2);
+        const BatchResult result = rig.print(title("choices"));
+        QVERIFY(result.printed());
+        const QStringList options = rig.log().first().jobOptions.split('\n');
+        QVERIFY2(options.contains(QStringLiteral("copies=2")), qPrintable(options.join(' ')));
+        QVERIFY(options.contains(QStringLiteral("sides=one-sided")));   // the queue has no duplex unit
+        QVERIFY(options.contains(QStringLiteral("media=A4")));
+        const QString attributes = tool(QStringLiteral("ipptool"),
+                                        {QStringLiteral("-tv"), QStringLiteral("ipp://localhost/jobs/%1").arg(result.job.id),
+                                         QStringLiteral("get-job-attributes.test")});
+        QVERIFY2(attributes.contains(QStringLiteral("copies (integer) = 2")), qPrintable(attributes));
+    }
+
     // A queue that refuses jobs: a failure with the scheduler's reason,
     // nothing counted as printed, no job anywhere, and the log says why.
     void rejectingQueueIsAFailureWithTheReason()
