@@ -156,7 +156,8 @@ private slots:
         const Run r = run({"--help"});
         QCOMPARE(r.code, 0);
         for (const char *option : {"--group", "--all", "--receivers", "--template", "--sender", "--no-money",
-                                   "--copies", "--printer", "--pdf", "--data-dir"})
+                                   "--copies", "--printer", "--pdf", "--data-dir", "--reprint", "--from", "--to",
+                                   "9 the scheduler refused"})
             QVERIFY2(r.out.contains(QLatin1String(option)), option);
     }
 };
