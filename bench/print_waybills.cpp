@@ -1,6 +1,11 @@
 // A 1,000-page job of a fully filled waybill rendered to a PDF file through
 // the QPrinter device: the whole engine (walk, row lookups, wrapping, cells,
 // drawing) per page. Reports wall time and peak resident memory.
+// The second benchmark prints the same job for a printer queue: drawn into
+// the spool file with the queue's sheet, then read back in the chunks the
+// scheduler is sent (a scheduler that takes the bytes and submits nothing),
+// so the figure covers the whole way to the scheduler. It needs the test
+// queue KDDTEST (tests/printing/cups-queue.sh start).
 //   QT_QPA_PLATFORM=offscreen LANG=zh_CN.UTF-8 build/bench/bench_print_waybills
 
 #include "TestSupport.h"
@@ -8,14 +13,16 @@
 #include "core/printing/ItemPrinter.h"
 #include "core/printing/PrintJob.h"
 #include "core/printing/PrintJobState.h"
+#include "core/printing/PrintScheduler.h"
 #include "core/printing/PrinterSetupHost.h"
-#include "ui/printing/QPrinterDevice.h"
+#include "printer/QPrinterDevice.h"
 #include "core/printing/WaybillSource.h"
 #include "core/storage/Database.h"
 #include "core/templates/TemplateStore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
@@ -60,6 +67,81 @@ public:
     Outcome runPrinterSetup() override { return Outcome::Accepted; }
 };
 
+// Takes the document as the CUPS scheduler does, in 64 KiB pieces, and
+// keeps none of it.
+class DrainingScheduler : public PrintScheduler
+{
+public:
+    qint64 bytes = 0;
+    ScheduledJob submit(const SpoolDocument &document, const KeepGoing &) override
+    {
+        QFile file(document.file);
+        if (!file.open(QIODevice::ReadOnly))
+            throw SchedulerError(file.errorString());
+        QByteArray chunk(64 * 1024, Qt::Uninitialized);
+        for (qint64 n; (n = file.read(chunk.data(), chunk.size())) > 0;)
+            bytes += n;
+        return {document.printer, 1, document.pages, {}, {}};
+    }
+    JobStatus status(const ScheduledJob &) override { return {}; }
+    JobStatus cancel(const ScheduledJob &) override { return {}; }
+};
+
+class Queue : public PrinterSetupHost
+{
+public:
+    QStringList installedPrinters() const override { return {QStringLiteral("KDDTEST")}; }
+    Outcome runPrinterSetup() override { return Outcome::Accepted; }
+};
+
+void BM_ThousandPageJobToSpool(benchmark::State &state)
+{
+    test::TempProgramFolder tmp;
+    QTemporaryDir spool;
+    Database db(tmp.folder(), QStringLiteral("bench"));
+    const int pages = int(state.range(0));
+    qint64 bytes = 0;
+    int jobs = 0;
+    QElapsedTimer wall;
+    wall.start();
+    for (auto _ : state) {
+        auto scheduler = std::make_shared<DrainingScheduler>();
+        QPrinterDevice device(scheduler);
+        if (!device.selectPrinter(QStringLiteral("KDDTEST"))) {
+            state.SkipWithError("queue KDDTEST missing (tests/printing/cups-queue.sh start)");
+            return;
+        }
+        device.setSpoolFolder(spool.path());
+        PrintJobState flags;
+        FullWaybill waybill;
+        Queue printers;
+        ItemPrinter items(db, device, [&](const QString &, const QString &) {});
+        PrintJob job(flags, db, items, printers, waybill, {});
+        job.PrintPrepare();
+        job.PrinterTransBegin();
+        for (int p = 0; p < pages; ++p) {
+            job.SendCheckToPrinter();
+            if (p + 1 < pages)
+                job.NewCheckPage();
+        }
+        job.PrinterTransEnd();
+        if (!job.scheduledJob().isValid()) {
+            state.SkipWithError("the job did not reach the scheduler");
+            return;
+        }
+        bytes = scheduler->bytes;
+        QFile::remove(job.scheduledJob().spoolFile);
+        ++jobs;
+    }
+    const double elapsedMs = double(wall.nsecsElapsed()) / 1e6;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["pages"] = pages;
+    state.counters["pdf_MB"] = double(bytes) / 1e6;
+    state.counters["peak_RSS_MB"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["ms_per_page"] = jobs > 0 ? elapsedMs / (double(pages) * jobs) : 0.0;
+}
+
 void BM_ThousandPageJobToPdf(benchmark::State &state)
 {
     test::TempProgramFolder tmp;
@@ -75,7 +157,7 @@ void BM_ThousandPageJobToPdf(benchmark::State &state)
     QElapsedTimer wall;
     wall.start();
     for (auto _ : state) {
-        ui::QPrinterDevice device;
+        QPrinterDevice device;
         const QString pdf = out.filePath(QStringLiteral("job.pdf"));
         device.setOutputPdfFile(pdf);
         PrintJobState flags;
@@ -104,6 +186,7 @@ void BM_ThousandPageJobToPdf(benchmark::State &state)
 }
 
 BENCHMARK(BM_ThousandPageJobToPdf)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThousandPageJobToSpool)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

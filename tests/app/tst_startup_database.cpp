@@ -7,6 +7,8 @@
 #include "ui/app/SidePanel.h"
 #include "ui/entry/CheckKDD.h"
 #include "core/storage/Database.h"
+#include "core/storage/MainDatabaseAccess.h"
+#include "core/storage/SchemaUpgrade.h"
 
 #include <QFile>
 #include <QTest>
@@ -32,6 +34,33 @@ private slots:
         test::MessageRecorder messages;
         QVERIFY(checkDatabaseAtStart(tmp.folder().dataFile()));
         QCOMPARE(messages.texts(), QStringList());
+    }
+
+    // The schema steps at start: the delivered database is brought up to
+    // date without a word; one from a newer program is a warning and stays
+    // read-only.
+    void schemaStepsAtStart()
+    {
+        test::TempProgramFolder tmp;
+        const QString file = tmp.folder().dataFile();
+        {
+            test::MessageRecorder messages;
+            QVERIFY(upgradeDatabaseAtStart(file));
+            QCOMPARE(messages.texts(), QStringList());
+            QCOMPARE(SchemaUpgrade::versionOf(file), currentSchemaVersion());
+        }
+        {
+            Database db(tmp.folder(), QStringLiteral("future"));
+            db.execCommand(QStringLiteral("PRAGMA user_version = %1").arg(currentSchemaVersion() + 1));
+        }
+        {
+            test::MessageRecorder messages;
+            QVERIFY(upgradeDatabaseAtStart(file));
+            QCOMPARE(messages.messages.size(), 1);
+            QVERIFY(messages.last().contains(QStringLiteral("只读")));
+            QVERIFY(MainDatabaseAccess::readOnly());
+            MainDatabaseAccess::setReadOnly(false);
+        }
     }
 
     void unusableDatabaseStopsTheStartWithItsName_data()

@@ -7,6 +7,7 @@
 #include "core/storage/Database.h"
 #include "core/storage/Settings.h"
 #include "core/util/IniFile.h"
+#include "core/storage/SchemaUpgrade.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -87,6 +88,8 @@ class TestBatchCli : public QObject
 private slots:
     void initTestCase()
     {
+        // As after the program's first start.
+        QVERIFY(SchemaUpgrade::run(m_tmp.folder().dataFile()).ok());
         Database db(m_tmp.folder(), "setup");
         db.execCommand("delete from ReceiverList");
         QList<Receiver> list;
@@ -105,7 +108,8 @@ private slots:
     }
 
     // The group prints as one PDF of three pages, each with its receiver
-    // and the default sender; the database is only read.
+    // and the default sender; the database is only read (a file holds no
+    // print log).
     void groupIntoPdf()
     {
         const QByteArray before = fileHash(m_tmp.folder().dataFile());
@@ -319,7 +323,8 @@ private slots:
         const Run r = run({"--help"});
         QCOMPARE(r.code, 0);
         for (const char *option : {"--group", "--all", "--receivers", "--template", "--sender", "--no-money",
-                                   "--copies", "--printer", "--pdf", "--data-dir"})
+                                   "--copies", "--printer", "--pdf", "--data-dir", "--reprint", "--from", "--to",
+                                   "9 the scheduler refused"})
             QVERIFY2(r.out.contains(QLatin1String(option)), option);
     }
 };

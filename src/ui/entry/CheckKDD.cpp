@@ -1170,7 +1170,14 @@ void TfmCheckKDD::btNewClick()
 void TfmCheckKDD::btPrintAndSaveClick()
 {
     m_showSaveMessage = false;
+    m_lastPrintFailed = false;
     m_buttons->printbutton->click();
+    // A job the printer or the scheduler did not take leaves the waybill
+    // on screen, unsaved, to be printed again; the message said why.
+    if (m_lastPrintFailed) {
+        m_showSaveMessage = true;
+        return;
+    }
     m_buttons->CheckSaves->click();
     setControlText(QStringLiteral("zdPJBH"), QString());
     btSaveAsClick();
@@ -1224,6 +1231,7 @@ void TfmCheckKDD::printbuttonClick()
     job->PrinterTransBegin();
     job->SendCheckToPrinter();
     job->PrinterTransEnd();
+    m_lastPrintFailed = job->failed();
     m_buttons->printbutton->setEnabled(true);
 }
 

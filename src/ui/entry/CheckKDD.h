@@ -185,6 +185,8 @@ private:
     bool m_loadingSender = false;
     bool m_showingDraft = false;       // the draft's texts going into the boxes
     bool m_showSaveMessage = true;
+    // The last print's printer or scheduler refused the job.
+    bool m_lastPrintFailed = false;
     bool m_filling = false;            // restoring a saved waybill
     QString m_typedAmount;             // the number behind zdJEDX1's capitals
 };

@@ -7,9 +7,11 @@
 class QPrinter;
 class QWidget;
 
-namespace kdd::ui {
-
+namespace kdd {
 class QPrinterDevice;
+}
+
+namespace kdd::ui {
 
 // The main window's list of installed printers and its printer set-up
 // command ("打印机设置 (&C)"): refreshes the list, then runs the set-up
