@@ -1059,7 +1059,10 @@ void TfmCheckKDD::save()
         qCWarning(lcUi, "waybill not saved: %s", qUtf8Printable(e.message()));
         if (!update)
             m_draft.recordId = -1;
-        Messages::inform(QStringLiteral("有可能是某项数据太长或含有非法字符!"), QStringLiteral("提示"), this);
+        // A lock held by another program is no fault of what was typed:
+        // say so, and keep the waybill as it is for the next try.
+        Messages::inform(e.busy() ? DbError::busyMessage() : QStringLiteral("有可能是某项数据太长或含有非法字符!"),
+                         QStringLiteral("提示"), this);
         return;
     }
     if (m_showSaveMessage)
@@ -1113,6 +1116,12 @@ void TfmCheckKDD::btPrintAndSaveClick()
     m_showSaveMessage = false;
     m_buttons->printbutton->click();
     m_buttons->CheckSaves->click();
+    // A save that failed has said why; the waybill stays as typed (its
+    // number too) so the seller can save it again.
+    if (!m_draft.isSaved) {
+        m_showSaveMessage = true;
+        return;
+    }
     setControlText(QStringLiteral("zdPJBH"), QString());
     btSaveAsClick();
     m_buttons->btSaveAs->setEnabled(false);
