@@ -554,6 +554,7 @@ private slots:
         // The package replaces 申通 with another picture, layout and positions.
         PackageMaker maker(f.packagePath());
         maker.add(1500, STO, QStringLiteral("kdd_sto.jpg"), jpegPicture(Qt::blue), QStringLiteral("[view]\nzdSKR.x=77\n"));
+        maker.add(1501, QStringLiteral("快递单(新快递)"), QStringLiteral("kdd_new.jpg"));
         const QString oldRow = templateRow(f.db, 1402);
         const QStringList oldItems = printItems(f.db, 1402);
         const QByteArray oldPicture = fileBytes(f.tmp.path("Image/kdd_sto.jpg"));
@@ -582,6 +583,17 @@ private slots:
             QCOMPARE(folderFiles(f.tmp), filesBefore);
         }
         QCOMPARE(f.field("select count(*) from configtable where cname='PackageImportPending'").toInt(), 0);
+
+        // A new template killed before its commit leaves no picture, no
+        // layout and no row behind.
+        const auto filesNow = folderFiles(f.tmp);
+        f.db.close();
+        worker.start(QStringLiteral(KDD_IMPORT_WORKER), {f.tmp.path(QString()), maker.path(), "快递单(新快递)", "staged"});
+        QVERIFY(worker.waitForFinished(60000));
+        QCOMPARE(worker.exitStatus(), QProcess::CrashExit);
+        settleInterruptedWork(f.tmp.folder());
+        QCOMPARE(folderFiles(f.tmp), filesNow);
+        QCOMPARE(f.field("select count(*) from CKTypeTable where TypeName='快递单(新快递)'").toInt(), 0);
     }
 
     // A package kept in WAL mode is read without leaving "-wal" or "-shm"
