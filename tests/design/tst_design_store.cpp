@@ -453,23 +453,28 @@ private slots:
         QCOMPARE(visit.moveAllDelta(InputLayoutStore::Axis::Y, -40), -30);
     }
 
-    // An item of an older GBK layout moved and moved back: the file is now
-    // UTF-8 with the same lines, which is no change to undo.
+    // An item of an older GBK layout moved and moved back is no change to
+    // undo, and neither is the same layout written out in UTF-8 (as a
+    // file that gained a character GBK cannot hold is): the undo compares
+    // the layout's text, not its bytes.
     void moveAndBackInAGbkLayoutIsNoChange()
     {
         Bench b;
-        const QByteArray gbk = toGbk(QStringLiteral("[view]\r\nconfigItems=zdHKR,\r\nzdHKR.x=5\r\nzdHKR.y=7\r\n"
-                                                    "zdHKR.w=9\r\nzdHKR.h=9\r\nzdHKR.v=1\r\n; 寄件人备注\r\n"));
-        QFile f(b.layoutPath());
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(gbk);
-        f.close();
+        const QString text = QStringLiteral("[view]\r\nconfigItems=zdHKR,\r\nzdHKR.x=5\r\nzdHKR.y=7\r\n"
+                                            "zdHKR.w=9\r\nzdHKR.h=9\r\nzdHKR.v=1\r\n; 寄件人备注\r\n");
+        const auto writeLayout = [&](const QByteArray &bytes) {
+            QFile f(b.layoutPath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        writeLayout(toGbk(text));
         DesignUndo undo(b.db, b.tmp.folder());
         undo.remember(9401);
         InputLayoutStore(b.tmp.folder(), 9401).saveInput("zdHKR", {6, 7, 9, 9, true});
         QVERIFY(undo.hasChanges());
         InputLayoutStore(b.tmp.folder(), 9401).saveInput("zdHKR", {5, 7, 9, 9, true});
-        QVERIFY(DesignUndo::capture(b.db, b.tmp.folder(), 9401).layoutBytes != gbk);   // rewritten
+        QVERIFY(!undo.hasChanges());
+        writeLayout(text.toUtf8());
         QVERIFY(!undo.hasChanges());
     }
 

@@ -156,6 +156,34 @@ private slots:
         QVERIFY(!f.messages.texts().contains(QStringLiteral("新快递单保存成功！ ")));
     }
 
+    // Another program holds the database's write lock past the busy
+    // timeout: the save says the database is busy (not that a value is too
+    // long), and print-and-save keeps the waybill as typed, its number too,
+    // so saving again once the lock is gone stores it.
+    void busyDatabaseKeepsWhatWasTyped()
+    {
+        Fixture f;
+        f.set("zdPJBH", QStringLiteral("SF900"));
+        f.set("zdSKR", QStringLiteral("收方"));
+        {
+            Database other(f.tmp.folder(), "other program");
+            Database::Transaction lock(other);
+            f.messages.clear();
+            f.click("btPrintAndSave");
+            QVERIFY(f.messages.texts().contains(DbError::busyMessage()));
+            QVERIFY(!f.messages.texts().contains(QStringLiteral("有可能是某项数据太长或含有非法字符!")));
+            QVERIFY(!f.messages.texts().contains(QStringLiteral("未保存单据不需要复制即为一张新单！")));
+            QCOMPARE(f.text("zdPJBH"), QStringLiteral("SF900"));
+            QCOMPARE(f.text("zdSKR"), QStringLiteral("收方"));
+            QCOMPARE(f.entry->recordId(), -1);
+        }
+        QCOMPARE(f.rows(), 0);
+        f.click("CheckSaves");
+        QCOMPARE(f.messages.last(), QStringLiteral("新快递单保存成功！ "));
+        Database db(f.tmp.folder(), "check");
+        QCOMPARE(db.scalar("select 快递单号||'/'||收件单位 from dataKDDTable").toString(), QStringLiteral("SF900/收方"));
+    }
+
     void copyAndNew()
     {
         Fixture f;

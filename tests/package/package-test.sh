@@ -2,6 +2,7 @@
 # Builds the .deb, unpacks it into a scratch root and runs the installed
 # kddprint-recognize with a fresh HOME: the data folder is laid out from the
 # delivered files, recognition works, and a second start keeps a changed file.
+# lintian finds no error in the package (copyright, changelog, manual pages).
 set -euo pipefail
 BUILD="$1"
 VERSION="$2"
@@ -27,6 +28,15 @@ for f in usr/bin/kddprint usr/bin/kddprint-recognize usr/bin/kddprint-import \
          usr/share/icons/hicolor/256x256/apps/kddprint.png; do
   [ -e "$ROOT/$f" ] || fail "package lacks $f"
 done
+for f in usr/share/doc/kddprint/copyright usr/share/doc/kddprint/changelog.gz \
+         usr/share/man/man1/kddprint.1.gz usr/share/man/man1/kddprint-recognize.1.gz \
+         usr/share/man/man1/kddprint-import.1.gz usr/share/man/man1/kddprint-batch.1.gz; do
+  [ -e "$ROOT/$f" ] || fail "package lacks $f"
+done
+# Debian's own checks: no error (warnings and information are allowed).
+command -v lintian >/dev/null || fail "lintian is not installed"
+lintian --fail-on error --tag-display-limit 0 "$DEB" >"$WORK/lintian.log" 2>&1 \
+  || { cat "$WORK/lintian.log"; fail "lintian reports errors"; }
 grep -q '^Name=砚舟快递打印$' "$ROOT/usr/share/applications/kddprint.desktop" || fail "desktop entry name"
 grep -q '^Categories=Office;$' "$ROOT/usr/share/applications/kddprint.desktop" || fail "desktop entry category"
 

@@ -303,7 +303,7 @@ private slots:
         f.files << f.packagePath("a.mbp");
         click(f.window, "btBrowseImport");
         click(f.window, "btImport");   // the first one alone: its failure says all
-        QCOMPARE(f.messages.texts(), QStringList{"导入失败，单据：快递单(坏图)"});
+        QCOMPARE(f.messages.texts(), QStringList{"导入失败，单据：快递单(坏图)\n单据图片的文件名无效：../x.jpg"});
         QCOMPARE(folderFiles(f.tmp), files);
         QVERIFY(!QFile::exists(f.tmp.path("x.jpg")));
 
@@ -311,11 +311,32 @@ private slots:
         click(f.window, "btImpSelAll");
         click(f.window, "btImport");
         QCOMPARE(f.messages.texts(),
-                 (QStringList{"导入失败，单据：快递单(坏图)",
+                 (QStringList{"导入失败，单据：快递单(坏图)\n单据图片的文件名无效：../x.jpg",
                               "导入完成：共 2 个单据，成功 1 个，失败 1 个。\n未导入的单据：快递单(坏图)"}));
         QCOMPARE(entries(f.window, "lstImpSel"), QStringList{"快递单(坏图)"});   // what failed stays
         QVERIFY(enabled(f.window, "btImport"));
         QCOMPARE(f.db().scalar("select count(*) from CKTypeTable where TypeName like '快递单(%'").toInt(), 5);
+    }
+
+    // Every import says what came of it: a name kept with a blank at its
+    // end is imported (without the blank), a template that brings nothing
+    // in says why.
+    void everyImportSaysWhatCameOfIt()
+    {
+        WindowFixture f;
+        PackageMaker(f.packagePath("a.mbp")).add(1500, "快递单(甲) ");
+        PackageMaker(f.packagePath("b.mbp")).add(1500, "  ");
+        f.files << f.packagePath("a.mbp") << f.packagePath("b.mbp");
+        click(f.window, "btBrowseImport");
+        QCOMPARE(entries(f.window, "lstImpSel"), QStringList{"快递单(甲) "});
+        click(f.window, "btImport");
+        QCOMPARE(f.messages.texts(), QStringList{"导入完成：共 1 个单据，成功 1 个，失败 0 个。"});
+        QCOMPARE(f.db().scalar("select count(*) from CKTypeTable where TypeName='快递单(甲)'").toInt(), 1);
+
+        f.messages.clear();
+        click(f.window, "btBrowseImport");
+        click(f.window, "btImport");
+        QCOMPARE(f.messages.texts(), QStringList{"导入失败，单据：\n单据名称为空。"});
     }
 
     void doubleClickShowsThePicture()

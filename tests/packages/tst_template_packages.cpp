@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "core/storage/Database.h"
 #include "core/templates/PackageExport.h"
+#include "core/templates/InterruptedWork.h"
 #include "core/templates/PackageImport.h"
 #include "core/templates/TemplatePackage.h"
 #include "core/templates/TemplateStore.h"
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -203,10 +205,11 @@ private slots:
         QCOMPARE(fileBytes(f.tmp.path("config/" + layoutFile)), QByteArray("[view]\r\nzdHKR.x=10\r\nzdHKR.v=1\r\n"));
         QCOMPARE(f.field("select group_concat(CtlName) from ckControl where CheckTypeID=?", {number}).toString(),
                  QStringLiteral("ZDHKR"));
-        // Imported templates are listed; the package's default flag is
-        // kept as "1", which does not make a default template.
+        // Imported templates are listed. These databases have no default
+        // waybill template: the package's default waybill template becomes
+        // it; other kinds keep the package's flag as "1".
         QCOMPARE(f.field("select Visiable||'/'||IsDefault from CKTypeTable where CheckTypeID=?", {number}).toString(),
-                 QStringLiteral("启用/1"));
+                 imported.startsWith(QStringLiteral("快递单")) ? QStringLiteral("启用/默认") : QStringLiteral("启用/1"));
         QVERIFY(!QFile::exists(f.tmp.path("config/kdd1500.ini")));
     }
 
@@ -515,6 +518,154 @@ private slots:
         QCOMPARE(outcome.imgFile, QStringLiteral("MAIN_BG_1405.jpg"));
         QCOMPARE(fileBytes(background), before);
         QCOMPARE(fileBytes(f.tmp.path("Image/MAIN_BG_1405.jpg")), jpegPicture(Qt::blue));
+    }
+
+    // Image/link.jpg and config/kdd1405.ini are links to files outside the
+    // program folder (or to nowhere): the import replaces the links and
+    // leaves the outside alone.
+    void linksInTheFolderAreReplacedNotFollowed_data()
+    {
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("links to files") << false;
+        QTest::newRow("dangling links") << true;
+    }
+    void linksInTheFolderAreReplacedNotFollowed()
+    {
+        QFETCH(bool, dangling);
+        Fixture f;
+        QTemporaryDir outside;
+        const QString picture = outside.filePath("photo.jpg"), layout = outside.filePath("layout.ini");
+        if (!dangling) {
+            writeBytes(picture, "precious");
+            writeBytes(layout, "[view]\nmine=1\n");
+        }
+        QVERIFY(QFile::link(picture, f.tmp.path("Image/link.jpg")));
+        QVERIFY(QFile::link(layout, f.tmp.path("config/kdd1405.ini")));
+        PackageMaker maker(f.packagePath());
+        maker.add(1500, QStringLiteral("快递单(新快递)"), QStringLiteral("link.jpg"));
+
+        const ImportOutcome outcome = f.importOne(QStringLiteral("快递单(新快递)"), maker.path());
+        QCOMPARE(outcome.result(), 1);
+        QCOMPARE(outcome.number, 1405);
+        QCOMPARE(outcome.imgFile, QStringLiteral("link.jpg"));
+        if (dangling) {
+            QVERIFY(!QFileInfo::exists(picture));
+            QVERIFY(!QFileInfo::exists(layout));
+        } else {
+            QCOMPARE(fileBytes(picture), QByteArray("precious"));
+            QCOMPARE(fileBytes(layout), QByteArray("[view]\nmine=1\n"));
+        }
+        for (const char *inFolder : {"Image/link.jpg", "config/kdd1405.ini"})
+            QVERIFY(!QFileInfo(f.tmp.path(inFolder)).isSymLink());
+        QCOMPARE(fileBytes(f.tmp.path("Image/link.jpg")), jpegPicture(Qt::red));
+        QCOMPARE(fileBytes(f.tmp.path("config/kdd1405.ini")), QByteArray("[view]\r\nzdHKR.x=10\r\nzdHKR.v=1\r\n"));
+    }
+
+    // The program killed (SIGKILL) half-way through an import that
+    // replaces a template: before the commit the old template stays whole,
+    // after it the new one arrives whole at the next start; no picture or
+    // layout of one goes with the rows of the other, and nothing is left.
+    void killedImportLeavesNoHalfTemplate_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("newTemplate");
+        QTest::newRow("killed before the commit") << "staged" << false;
+        QTest::newRow("killed after the commit") << "committed" << true;
+    }
+    void killedImportLeavesNoHalfTemplate()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, newTemplate);
+        Fixture f;
+        // The package replaces 申通 with another picture, layout and positions.
+        PackageMaker maker(f.packagePath());
+        maker.add(1500, STO, QStringLiteral("kdd_sto.jpg"), jpegPicture(Qt::blue), QStringLiteral("[view]\nzdSKR.x=77\n"));
+        maker.add(1501, QStringLiteral("快递单(新快递)"), QStringLiteral("kdd_new.jpg"));
+        const QString oldRow = templateRow(f.db, 1402);
+        const QStringList oldItems = printItems(f.db, 1402);
+        const QByteArray oldPicture = fileBytes(f.tmp.path("Image/kdd_sto.jpg"));
+        const QByteArray oldLayout = fileBytes(f.tmp.path("config/kdd1402.ini"));
+        const auto filesBefore = folderFiles(f.tmp);
+        f.db.close();
+
+        QProcess worker;
+        worker.start(QStringLiteral(KDD_IMPORT_WORKER), {f.tmp.path(QString()), maker.path(), STO, step});
+        QVERIFY(worker.waitForFinished(60000));
+        QCOMPARE(worker.exitStatus(), QProcess::CrashExit);   // killed at that step
+
+        settleInterruptedWork(f.tmp.folder());
+        if (newTemplate) {
+            QVERIFY(templateRow(f.db, 1402) != oldRow);
+            QCOMPARE(f.field("select XMove from CKTypeTable where CheckTypeID=1402").toInt(), 12);
+            QCOMPARE(printItems(f.db, 1402).size(), 1);
+            QCOMPARE(fileBytes(f.tmp.path("Image/kdd_sto.jpg")), jpegPicture(Qt::blue));
+            QCOMPARE(fileBytes(f.tmp.path("config/kdd1402.ini")), QByteArray("[view]\nzdSKR.x=77\n"));
+            QCOMPARE(folderFiles(f.tmp).keys(), filesBefore.keys());
+        } else {
+            QCOMPARE(templateRow(f.db, 1402), oldRow);
+            QCOMPARE(printItems(f.db, 1402), oldItems);
+            QCOMPARE(fileBytes(f.tmp.path("Image/kdd_sto.jpg")), oldPicture);
+            QCOMPARE(fileBytes(f.tmp.path("config/kdd1402.ini")), oldLayout);
+            QCOMPARE(folderFiles(f.tmp), filesBefore);
+        }
+        QCOMPARE(f.field("select count(*) from configtable where cname='PackageImportPending'").toInt(), 0);
+
+        // A new template killed before its commit leaves no picture, no
+        // layout and no row behind.
+        const auto filesNow = folderFiles(f.tmp);
+        f.db.close();
+        worker.start(QStringLiteral(KDD_IMPORT_WORKER), {f.tmp.path(QString()), maker.path(), "快递单(新快递)", "staged"});
+        QVERIFY(worker.waitForFinished(60000));
+        QCOMPARE(worker.exitStatus(), QProcess::CrashExit);
+        settleInterruptedWork(f.tmp.folder());
+        QCOMPARE(folderFiles(f.tmp), filesNow);
+        QCOMPARE(f.field("select count(*) from CKTypeTable where TypeName='快递单(新快递)'").toInt(), 0);
+    }
+
+    // A package kept in WAL mode is read without leaving "-wal" or "-shm"
+    // files beside it.
+    void readingAPackageLeavesNothingBesideIt()
+    {
+        Fixture f;
+        {
+            PackageMaker maker(f.packagePath());
+            maker.add(1500, QStringLiteral("快递单(新快递)"));
+            maker.db().execCommand(QStringLiteral("PRAGMA journal_mode=WAL"));
+        }
+        const QStringList before = QDir(f.packages.path()).entryList(QDir::Files);
+        QCOMPARE(before, QStringList{"模板.mbp"});
+        QCOMPARE(f.importOne(QStringLiteral("快递单(新快递)"), f.packagePath()).result(), 1);
+        QCOMPARE(QDir(f.packages.path()).entryList(QDir::Files), before);
+    }
+
+    // A name the package keeps with a blank at its end is found and stored
+    // without it; a package's default template becomes the default when
+    // the database has none, and only the first one.
+    void namesWithBlanksAndTheDefaultTemplate()
+    {
+        Fixture f;
+        f.db.execCommand(QStringLiteral("update CKTypeTable set IsDefault='0'"));
+        PackageMaker maker(f.packagePath());
+        maker.add(1500, QStringLiteral("快递单(甲) ")).add(1501, QStringLiteral("快递单(乙)"));
+        TemplatePackage package(maker.path(), TemplatePackage::Access::Read);
+        QCOMPARE(package.templateNames().first(), QStringLiteral("快递单(甲) "));
+
+        const ImportOutcome first = TemplateImporter(f.db, f.tmp.folder(), package).aDoImportBill(QStringLiteral("快递单(甲) "));
+        QCOMPARE(first.result(), 1);
+        QCOMPARE(first.typeName, QStringLiteral("快递单(甲)"));
+        QVERIFY(first.madeDefault);
+        QCOMPARE(f.field("select TypeName||'/'||IsDefault from CKTypeTable where CheckTypeID=?", {first.number}).toString(),
+                 QStringLiteral("快递单(甲)/默认"));
+        QCOMPARE(TemplateStore(f.db).getDefaultDHDID().id, first.number);
+
+        const ImportOutcome second = TemplateImporter(f.db, f.tmp.folder(), package).aDoImportBill(QStringLiteral("快递单(乙)"));
+        QVERIFY(!second.madeDefault);
+        QCOMPARE(f.field("select IsDefault from CKTypeTable where CheckTypeID=?", {second.number}).toString(),
+                 QStringLiteral("1"));
+
+        const ImportOutcome blank = TemplateImporter(f.db, f.tmp.folder(), package).aDoImportBill(QStringLiteral("   "));
+        QCOMPARE(blank.result(), 0);
+        QVERIFY(!blank.reason.isEmpty());
     }
 };
 

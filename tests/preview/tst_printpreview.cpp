@@ -198,7 +198,7 @@ private slots:
     {
         Fixture f(1402, 1, false);
         const QString layout = layoutIniPath(f.ctx.programFolder(), 1402);
-        const QString before = IniFile(layout).text();
+        const IniFile before(layout);
         QVERIFY(!f.window->paperSize());
         QVERIFY(f.window->notice().contains(QStringLiteral("该模板还没有纸张尺寸")));
         QVERIFY(!f.sheet()->showsPicture());
@@ -211,7 +211,9 @@ private slots:
         QVERIFY(f.messages.messages.isEmpty());
         f.typePaper("sePaperHeight", 1270);
         QCOMPARE(*TemplatePaper(f.ctx.programFolder(), 1402).size(), QSize(2410, 1270));
-        QVERIFY(IniFile(layout).text().startsWith(before.trimmed()));
+        // The layout and the remembered options stay as they were.
+        for (const char *section : {"view", "config"})
+            QCOMPARE(IniFile(layout).values(section), before.values(section));
         QCOMPARE(f.window->paperSize(), std::optional<QSize>(QSize(2410, 1270)));
         QVERIFY(!f.window->notice().contains(QStringLiteral("纸张尺寸")));
         QVERIFY(f.sheet()->showsPicture());

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "core/storage/Database.h"
 #include "core/templates/BillKinds.h"
 #include "core/templates/TemplatePaper.h"
 #include "core/util/IniFile.h"
@@ -57,7 +58,7 @@ private slots:
         test::TempProgramFolder tmp;
         const QString path = layoutIniPath(tmp.folder(), 1402);
         // A layout without a paper size, as older ones are.
-        QVERIFY(TemplatePaper(tmp.folder(), 1402).clear());
+        QVERIFY(IniFile(path).eraseSection("paper"));
         QVERIFY(!TemplatePaper(tmp.folder(), 1402).size());
         const QString before = IniFile(path).text();
         QVERIFY(before.contains(QStringLiteral("zdHKR.x=")));
@@ -76,9 +77,13 @@ private slots:
         QVERIFY(!paper.setSize({2410, 0}));
         QCOMPARE(*paper.size(), QSize(2410, 1270));
 
+        // Cleared: no size, and the empty section marks it as cleared.
         QVERIFY(paper.clear());
         QVERIFY(!paper.size());
-        QCOMPARE(IniFile(path).text().trimmed(), before.trimmed());
+        QVERIFY(paper.hasSection());
+        const IniFile cleared(path);
+        QVERIFY(cleared.text().startsWith(before.trimmed()));
+        QCOMPARE(cleared.values("paper"), (QList<QPair<QString, QString>>{{"width", ""}, {"height", ""}}));
     }
 
     void aTemplateWithoutLayoutGetsOne()
@@ -93,28 +98,46 @@ private slots:
         QCOMPARE(*TemplatePaper(tmp.folder(), 1499).size(), QSize(1000, 1500));
     }
 
-    // Layouts from before the paper size take the delivered template's
-    // size; a layout with a size of its own, and a template this folder
-    // has no layout for, stay as they are.
-    void olderLayoutsTakeTheDeliveredSize()
+    // Layouts of delivered forms from before the paper size take the
+    // delivered size, found by the form's name and picture, not its number:
+    // a form an import numbered as a delivered one had stays without a
+    // size, a delivered form under another number gets its own, a size of
+    // the seller's stays. A size the seller cleared is never filled again,
+    // and a filled one only once.
+    void deliveredFormsTakeTheirSizeOnce()
     {
         test::TempProgramFolder delivered;
         test::TempProgramFolder tmp;
-        QVERIFY(TemplatePaper(delivered.folder(), 1402).setSize({2410, 1270}));
-        QVERIFY(TemplatePaper(delivered.folder(), 1403).setSize({2300, 1300}));
-        QVERIFY(TemplatePaper(delivered.folder(), 1404).setSize({2400, 1320}));
-        QVERIFY(TemplatePaper(tmp.folder(), 1402).clear());
-        const QString before1402 = IniFile(layoutIniPath(tmp.folder(), 1402)).text();
-        QVERIFY(TemplatePaper(tmp.folder(), 1403).setSize({1000, 1000}));
-        QFile::remove(layoutIniPath(tmp.folder(), 1404));
+        const ProgramFolder &own = tmp.folder();
+        Database db(own, QStringLiteral("paper"));
+        // 顺丰 (1401) and 申通 (1402): layouts of an older version.
+        for (const int id : {1401, 1402})
+            QVERIFY(IniFile(layoutIniPath(own, id)).eraseSection("paper"));
+        // 圆通 (1403) was deleted and came back from a package as 1410.
+        db.execCommand(QStringLiteral("update CKTypeTable set CheckTypeID=1410 where CheckTypeID=1403"));
+        QVERIFY(QFile::rename(layoutIniPath(own, 1403), layoutIniPath(own, 1410)));
+        QVERIFY(IniFile(layoutIniPath(own, 1410)).eraseSection("paper"));
+        // EMS (1404) was deleted; an imported form got its number.
+        db.execCommand(QStringLiteral("update CKTypeTable set TypeName='快递单(新快递)', ImgFile='kdd_new.jpg'"
+                                      " where CheckTypeID=1404"));
+        writeFile(own.imageFile(QStringLiteral("kdd_new.jpg")), "another picture");
+        writeFile(layoutIniPath(own, 1404), "[view]\nzdHKR.x=1\n");
+        // 申通's picture was replaced by another form's: not the delivered one.
+        writeFile(own.imageFile(QStringLiteral("kdd_sto.jpg")), "another picture");
 
-        QCOMPARE(TemplatePaper::fillMissingSizes(tmp.folder(), delivered.folder().runPath()), 1);
-        QCOMPARE(*TemplatePaper(tmp.folder(), 1402).size(), QSize(2410, 1270));
-        QVERIFY(IniFile(layoutIniPath(tmp.folder(), 1402)).text().startsWith(before1402.trimmed()));
-        QCOMPARE(*TemplatePaper(tmp.folder(), 1403).size(), QSize(1000, 1000));
-        QVERIFY(!QFile::exists(layoutIniPath(tmp.folder(), 1404)));
-        // Once filled, nothing more to do.
-        QCOMPARE(TemplatePaper::fillMissingSizes(tmp.folder(), delivered.folder().runPath()), 0);
+        QCOMPARE(TemplatePaper::fillMissingSizes(own, delivered.folder().runPath()), 2);
+        QVERIFY(TemplatePaper(own, 1401).size() && TemplatePaper(own, 1410).size());
+        QCOMPARE(*TemplatePaper(own, 1401).size(), *TemplatePaper(delivered.folder(), 1401).size());
+        QCOMPARE(*TemplatePaper(own, 1410).size(), *TemplatePaper(delivered.folder(), 1403).size());
+        QVERIFY(!TemplatePaper(own, 1402).size());
+        QVERIFY(!TemplatePaper(own, 1404).size());
+        QVERIFY(!TemplatePaper(own, 1404).hasSection());
+
+        // Cleared in the preview: stays cleared at every later start.
+        QVERIFY(TemplatePaper(own, 1401).clear());
+        QCOMPARE(TemplatePaper::fillMissingSizes(own, delivered.folder().runPath()), 0);
+        QVERIFY(!TemplatePaper(own, 1401).size());
+        QCOMPARE(*TemplatePaper(own, 1410).size(), *TemplatePaper(delivered.folder(), 1403).size());
     }
 };
 

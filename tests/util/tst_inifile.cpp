@@ -1,9 +1,12 @@
 #include "core/util/IniFile.h"
 #include "core/util/TextUtils.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,7 +75,7 @@ private slots:
         QVERIFY(!again.wasGbk());
     }
 
-    void gbkFileIsReadAndRewrittenAsUtf8()
+    void gbkFileStaysGbk()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("old.ini");
@@ -81,8 +84,90 @@ private slots:
         QVERIFY(ini.wasGbk());
         QCOMPARE(ini.readString("config", "cbJEDXFormat"), QStringLiteral("打印大写金额"));
         QVERIFY(ini.writeString("config", "ckPrintSign", "1"));
-        QCOMPARE(QString::fromUtf8(readBytes(path)),
-                 QStringLiteral("[config]\r\ncbJEDXFormat=打印大写金额\r\nckPrintSign=1\r\n"));
+        QCOMPARE(readBytes(path), toGbk(QStringLiteral("[config]\r\ncbJEDXFormat=打印大写金额\r\nckPrintSign=1\r\n")));
+    }
+
+    // A file's encoding never flips: each text, in a UTF-8 file and in a
+    // GBK one, reads back the same after an unrelated key was written, and
+    // the file keeps its encoding. A text GBK cannot hold, written into a
+    // GBK file, turns it into UTF-8 that is never read as GBK.
+    void encodingNeverFlips_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("emoji") << QStringLiteral("顺丰🚚");
+        QTest::newRow("emoji alone") << QStringLiteral("🚚");
+        QTest::newRow("rare CJK (extension B)") << QStringLiteral("𠀀𪚥");
+        QTest::newRow("arrow") << QStringLiteral("北京→上海");
+        QTest::newRow("millimetre") << QStringLiteral("宽230㎜");
+        QTest::newRow("degree Celsius") << QStringLiteral("冷藏2℃");
+        QTest::newRow("numero") << QStringLiteral("№5");
+        QTest::newRow("GBK symbols alone") << QStringLiteral("→㎜℃№");
+        QTest::newRow("short Chinese") << QStringLiteral("小");
+        QTest::newRow("Cyrillic") << QStringLiteral("Сергей");
+        QTest::newRow("Latin accents") << QStringLiteral("Café Zürich");
+    }
+    void encodingNeverFlips()
+    {
+        QFETCH(QString, text);
+        for (const bool gbk : {false, true}) {
+            const QString content = QStringLiteral("[view]\nname=") + text + QStringLiteral("\n");
+            const bool gbkHolds = fromGbk(toGbk(content)) == content;
+            QTemporaryDir dir;
+            const QString path = dir.filePath("kdd1401.ini");
+            if (gbk && gbkHolds) {
+                writeBytes(path, toGbk(content));
+            } else {
+                // Written by the program: a new file, and a GBK file the
+                // text is written into.
+                if (gbk)
+                    writeBytes(path, toGbk(QStringLiteral("[view]\nname=旧\n")));
+                QVERIFY(IniFile(path).writeString("view", "name", text));
+            }
+            const IniFile before(path);
+            QCOMPARE(before.readString("view", "name"), text);
+            IniFile ini(path);
+            QVERIFY(ini.writeString("view", "zdHKR.x", "12"));
+            const IniFile after(path);
+            QCOMPARE(after.readString("view", "name"), text);
+            QCOMPARE(after.readString("view", "zdHKR.x"), QStringLiteral("12"));
+            QCOMPARE(after.encoding(), before.encoding());
+            if (gbk && gbkHolds)
+                QVERIFY(after.wasGbk());
+        }
+    }
+
+    // Many keys in one write: an existing key (the first of a repeated
+    // one) is replaced in place, new keys follow the section's last line,
+    // a key given twice is written once with its last value.
+    void manyValuesInOneWrite()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.ini");
+        writeBytes(path, "[view]\na.x=1\nA.X=2\n\n[config]\nk=v\n");
+        IniFile ini(path);
+        QVERIFY(ini.writeValues("view", {{"a.x", "5"}, {"b.x", "6"}, {"b.x", "7"}, {"c.x", "8"}}));
+        QCOMPARE(readBytes(path), QByteArray("[view]\na.x=5\nA.X=2\nb.x=7\nc.x=8\n\n[config]\nk=v\n"));
+        QVERIFY(ini.writeValues("新", {{"x", "1"}}));
+        QCOMPARE(IniFile(path).values("新"), (QList<QPair<QString, QString>>{{"x", "1"}}));
+    }
+
+    // Lock files of writers that were killed go at start; a lock a running
+    // writer holds stays.
+    void staleLocksAreCleared()
+    {
+        QTemporaryDir dir;
+        QProcess gone;
+        gone.start("true");
+        QVERIFY(gone.waitForFinished());
+        const qint64 deadPid = gone.processId() ? gone.processId() : 999999;
+        writeBytes(dir.filePath("kdd1401.ini.lock"),
+                   QByteArray::number(deadPid) + "\n" + QCoreApplication::applicationName().toUtf8() + "\n"
+                       + QSysInfo::machineHostName().toUtf8() + "\n");
+        QLockFile held(dir.filePath("kdd1402.ini.lock"));
+        QVERIFY(held.tryLock(0));
+        QCOMPARE(IniFile::clearStaleLocks(dir.path()), 1);
+        QVERIFY(!QFile::exists(dir.filePath("kdd1401.ini.lock")));
+        QVERIFY(QFile::exists(dir.filePath("kdd1402.ini.lock")));
     }
 
     // Files older installations wrote in GBK are read as GBK, also when
@@ -103,6 +188,10 @@ private slots:
         QTest::newRow("ASCII") << utf8("http://x/?a=1") << "http://x/?a=1" << false;
         QTest::newRow("UTF-8 with byte order mark") << QByteArray("\xEF\xBB\xBF") + utf8("Сергей") << "Сергей" << false;
         QTest::newRow("UTF-8 that GBK cannot read better") << utf8("€5") << "€5" << false;
+        // Files earlier versions wrote: GBK reads them as Chinese too
+        // (椤轰赴馃殮), but a sequence longer than two bytes is real UTF-8.
+        QTest::newRow("UTF-8 with an emoji") << utf8("顺丰🚚") << "顺丰🚚" << false;
+        QTest::newRow("UTF-8 with symbols") << utf8("北京→上海 2℃ №5 230㎜") << "北京→上海 2℃ №5 230㎜" << false;
     }
     void encodingIsRecognised()
     {

@@ -82,7 +82,9 @@ WaybillRecord::SaveResult WaybillRecord::save(WaybillDraft &draft, const QDate &
         if (!updated)
             draft.recordId = -1;
         result.status = SaveResult::Status::Failed;
-        result.text = failedMessage();
+        // A lock held by another program is no fault of what was typed:
+        // say so; the waybill stays as it is for the next try.
+        result.text = e.busy() ? DbError::busyMessage() : failedMessage();
         return result;
     }
     result.status = SaveResult::Status::Saved;

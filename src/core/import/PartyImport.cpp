@@ -178,13 +178,17 @@ ImportResult PartyImporter::run(const SheetText &sheet, ColumnMatch match, const
 
     QSqlDatabase conn = m_db.connection();
     QSet<QString> known;
+    qint64 knownVersion = 0;
     // Rows go in batches, each in one transaction; none is open while the
     // user answers a question.
     bool stopped = false;
     std::optional<Database::Transaction> batch;
     int pendingAdded = 0;
+    int batchRows = 0;
     try {
-        if (checkDuplicates) {
+        // The stored keys, as of the database's version read with them.
+        const auto loadKnown = [&] {
+            known.clear();
             QSqlQuery q(conn);
             q.setForwardOnly(true);
             const bool oneList = !book && !batchGroup.isEmpty() && batchGroup != AllLists;
@@ -198,7 +202,30 @@ ImportResult PartyImporter::run(const SheetText &sheet, ColumnMatch match, const
             while (q.next())
                 if (const auto k = criteria.key(q.value(0), q.value(1), q.value(2)))
                     known.insert(*k);
-        }
+            try {
+                knownVersion = m_db.dataVersion();
+            } catch (const DbError &e) {
+                throw CommitFailed{e.message()};
+            }
+        };
+        if (checkDuplicates)
+            loadKnown();
+        // Each batch holds the write lock from its start. Rows another
+        // program committed since the keys were read (the same file
+        // imported twice at once) count before this batch adds any: the
+        // keys are read again under the lock.
+        const auto openBatch = [&] {
+            if (batch)
+                return;
+            try {
+                batch.emplace(m_db);
+                batchRows = 0;
+                if (checkDuplicates && m_db.dataVersion() != knownVersion)
+                    loadKnown();
+            } catch (const DbError &e) {
+                throw CommitFailed{e.message()};
+            }
+        };
 
         // The rows go in through the tables' own column lists, each insert
         // failing through the connection's logged failure path.
@@ -221,6 +248,7 @@ ImportResult PartyImporter::run(const SheetText &sheet, ColumnMatch match, const
                 batch.reset();
             }
             pendingAdded = 0;
+            batchRows = 0;
             if (!log.flush())
                 result.logWritten = false;
         };
@@ -266,6 +294,9 @@ ImportResult PartyImporter::run(const SheetText &sheet, ColumnMatch match, const
                 ++result.invalid;
                 ++result.skipped;
             } else {
+                if (checkDuplicates)
+                    openBatch();
+                ++batchRows;
                 const QString key = checkDuplicates ? criteria.key(row) : QString();
                 bool skip = false;
                 if (checkDuplicates && known.contains(key)) {
@@ -282,13 +313,7 @@ ImportResult PartyImporter::run(const SheetText &sheet, ColumnMatch match, const
                     ++result.duplicates;
                     ++result.skipped;
                 } else {
-                    if (!batch) {
-                        try {
-                            batch.emplace(m_db);
-                        } catch (const DbError &e) {
-                            throw CommitFailed{e.message()};
-                        }
-                    }
+                    openBatch();
                     // An empty field is stored as an empty text, never NULL,
                     // so a later import's duplicate search finds it.
                     const QVariantList values = book
@@ -316,7 +341,7 @@ ImportResult PartyImporter::run(const SheetText &sheet, ColumnMatch match, const
                     }
                 }
             }
-            if (pendingAdded >= BatchSize)
+            if (pendingAdded >= BatchSize || batchRows >= BatchSize)
                 commit();
             if (m_progress && (r % 50 == 0 || r + 1 == sheet.rowCount))
                 m_progress(r + 1, maximum);

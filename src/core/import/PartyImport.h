@@ -59,7 +59,9 @@ struct ImportResult
 // import window does: invalid rows and duplicates skipped and logged, rows
 // that fail logged as errors. Duplicates are found in memory (the table's
 // rows read once, and every row added by this import), so a large import
-// does not search the table once per row.
+// does not search the table once per row; when another program committed
+// rows meanwhile (the same file imported twice at once), the table is read
+// again under the next batch's write lock, so those rows count too.
 //
 // Rows are committed in batches of a few hundred, and before every
 // question, so a crash or a kill keeps whole rows already committed and no

@@ -49,6 +49,12 @@ bool MainDatabaseAccess::readOnly()
     return mainReadOnly.loadRelaxed() != 0;
 }
 
+QString DbError::busyMessage()
+{
+    return QStringLiteral("数据库正被其他程序占用，暂时无法保存。\n"
+                          "已填写的内容仍在窗口中，请稍后再保存；如果一直如此，请关闭其他正在使用本软件数据库的程序。");
+}
+
 // ---- RowSet ---------------------------------------------------------------
 
 QVariant RowSet::value(const QString &column) const
@@ -152,11 +158,19 @@ void Database::open()
 
     // A URI with mode=rw keeps SQLite from creating a missing file.
     const bool readOnly = m_mode == Mode::ReadOnly || (m_mode == Mode::ExistingFile && MainDatabaseAccess::readOnly());
-    const QString mode = readOnly                      ? QStringLiteral("ro")
-                       : m_mode == Mode::ExistingFile ? QStringLiteral("rw")
-                                                      : QStringLiteral("rwc");
-    db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(m_filePath).absoluteFilePath()).toString(QUrl::FullyEncoded)
-                       + QStringLiteral("?mode=") + mode);
+    QString mode = readOnly                      ? QStringLiteral("ro")
+                 : m_mode == Mode::ExistingFile ? QStringLiteral("rw")
+                                                : QStringLiteral("rwc");
+    // A file read only is never changed, and nothing is left beside it:
+    // a reader of a file in WAL mode would make "-wal" and "-shm" files
+    // that stay next to the user's file. Opened as immutable, SQLite makes
+    // none. Only while no other program writes it: with a journal or WAL
+    // file beside it, its content is read through that file as usual.
+    const QString absolute = QFileInfo(m_filePath).absoluteFilePath();
+    if (m_mode == Mode::ReadOnly && !QFileInfo::exists(absolute + QStringLiteral("-wal"))
+        && !QFileInfo::exists(absolute + QStringLiteral("-journal")))
+        mode += QStringLiteral("&immutable=1");
+    db.setDatabaseName(QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=") + mode);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
     // Reading the schema is the first read: it shows a file that is not a
     // database, is damaged or cannot be opened from its folder.
@@ -219,7 +233,10 @@ void Database::fail(const QSqlQuery &q, const QString &sql)
     const QSqlError e = q.lastError();
     qCWarning(lcDb).noquote() << "statement failed:" << e.databaseText() << "|" << e.driverText()
                               << "| code" << e.nativeErrorCode() << "|" << sql;
-    throw DbError(queryError(q, sql));
+    // SQLITE_BUSY (5) and SQLITE_LOCKED (6), also as extended codes.
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok) & 0xFF;
+    throw DbError(queryError(q, sql), ok && (code == 5 || code == 6));
 }
 
 QSqlQuery Database::run(const QString &sql, const QVariantList &params, bool forwardOnly)
@@ -329,6 +346,11 @@ qint64 Database::Statement::insert(const QVariantList &params)
     if (!id.isValid())
         throw DbError(QStringLiteral("no row inserted [") + m_sql + QLatin1Char(']'));
     return id.toLongLong();
+}
+
+qint64 Database::dataVersion()
+{
+    return scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
 }
 
 QStringList Database::columnsOf(const QString &table)

@@ -19,12 +19,20 @@ class ProgramFolder;
 class DbError : public std::runtime_error
 {
 public:
-    explicit DbError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit DbError(const QString &message, bool busy = false)
+        : std::runtime_error(message.toStdString()), m_message(message), m_busy(busy) {}
     const QString &message() const { return m_message; }
+    // The file was locked by another program for longer than the busy
+    // timeout: nothing is wrong with what was to be stored, and the same
+    // write may succeed once that program lets go.
+    bool busy() const { return m_busy; }
+
+    // What the seller is told when a write found the database busy.
+    static QString busyMessage();
 
 private:
     QString m_message;
+    bool m_busy = false;
 };
 
 // The rows a query returned, read into memory, with a cursor. Fields are
@@ -108,6 +116,10 @@ public:
     qint64 insertRow(const QString &sql, const QVariantList &params = {});
     // The first field of the first row, or an invalid QVariant without rows.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
+    // A number that changes whenever another connection (another program,
+    // or another connection of this one) commits a change to the file:
+    // rows this connection read stay current while it stays the same.
+    qint64 dataVersion();
     // Runs a statement and hands over the live query, for models that
     // fetch rows as they are shown and for exports read once.
     QSqlQuery exec(const QString &sql, const QVariantList &params, bool forwardOnly);

@@ -4,6 +4,8 @@
 #include "core/util/IniFile.h"
 
 #include <QDir>
+#include <QHash>
+#include <QSet>
 
 namespace kdd {
 
@@ -12,13 +14,17 @@ namespace {
 const QString kView = QStringLiteral("view");
 const QString kConfigItems = QStringLiteral("configItems");
 
+// Linear in the length of the list: packages bring lists of thousands.
 QStringList listedNames(const QString &configItems)
 {
     QStringList names;
+    QSet<QString> seen;
     for (const QString &piece : configItems.split(QLatin1Char(','))) {
         const QString name = piece.trimmed();
-        if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive))
+        if (!name.isEmpty() && !seen.contains(name.toCaseFolded())) {
+            seen.insert(name.toCaseFolded());
             names << name;
+        }
     }
     return names;
 }
@@ -59,13 +65,17 @@ bool InputLayoutStore::moveAll(Axis axis, int delta)
 {
     IniFile ini(m_path);
     const QString suffix = axis == Axis::X ? QStringLiteral(".x") : QStringLiteral(".y");
+    // The section read once into a table: one look-up per input, not one
+    // search of the file.
+    QHash<QString, QString> view;
+    for (const auto &[key, value] : ini.values(kView))
+        if (const QString folded = key.toCaseFolded(); !view.contains(folded))
+            view.insert(folded, value);
     QList<QPair<QString, QString>> values;
-    for (const QString &name : listedNames(ini.readString(kView, kConfigItems))) {
+    for (const QString &name : listedNames(view.value(kConfigItems.toCaseFolded()))) {
         bool ok = false;
-        int value = ini.readString(kView, name + suffix).trimmed().toInt(&ok);
-        if (!ok)
-            value = 0;
-        values.append({name + suffix, QString::number(value + delta)});
+        const qint64 value = view.value((name + suffix).toCaseFolded()).trimmed().toInt(&ok);
+        values.append({name + suffix, QString::number((ok ? value : 0) + delta)});
     }
     if (values.isEmpty())
         return true;

@@ -5,7 +5,9 @@
 #include "core/storage/Database.h"
 #include "core/util/AtomicFile.h"
 #include "core/util/IniFile.h"
+#include "core/util/Log.h"
 #include "core/util/ProgramFolder.h"
+#include "core/util/StagedFiles.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -18,6 +20,9 @@ namespace kdd {
 namespace {
 
 const QString kDefaultPicture = QStringLiteral("dhd_default.jpg");
+// The settings row an import keeps while its files are not yet in place:
+// committed with the template's rows, removed once the files are moved.
+const QString kPendingImport = QStringLiteral("PackageImportPending");
 
 // The program's own pictures in Image/: a template picture never takes
 // their place, whatever the package calls it.
@@ -79,30 +84,38 @@ ImportOutcome TemplateImporter::aDoImportBill(const QString &typeName)
 
     // Everything the template needs is read and checked before the first
     // write: a package is outside input.
+    if (out.typeName.isEmpty())
+        return fail(QStringLiteral("单据名称为空。"));
     std::optional<PackageTemplate> t;
     QVector<PackagePrintItem> items;
     try {
         t = m_package.aLoadPackageCheckInfo(out.typeName);
         if (!t) {
             out.status = ImportOutcome::Status::NotInPackage;
+            out.reason = QStringLiteral("票据包中找不到这个单据。");
             return out;
         }
-        out.typeName = t->typeName;
         items = m_package.printItems(t->id);
     } catch (const DbError &e) {
-        return fail(e.message());
+        return fail(QStringLiteral("票据包中这个单据的数据有误（%1）。").arg(e.message()));
     }
+    // A name the package keeps with blanks around it is stored as the
+    // seller sees it in the list.
+    t->typeName = t->typeName.trimmed();
+    out.typeName = t->typeName;
     const QString kind = billKindOf(t->typeName);
     if (kind.isEmpty())
-        return fail(QStringLiteral("TypeName names no bill kind"));
+        return fail(QStringLiteral("单据名称中没有票据种类（应为“快递单(名称)”的形式）。"));
     const QString code = getTypeCodeByTypeName(kind);
     const QString picture = TemplateAdmin::picturePath(m_folder, t->imgFile);
-    if (picture.isEmpty())
-        return fail(QStringLiteral("ImgFile is not a plain file name: ") + t->imgFile);
+    // A name like the program's own temporary files would be taken for a
+    // leftover and removed at the next start.
+    if (picture.isEmpty() || isInterruptedWrite(QFileInfo(picture).fileName()))
+        return fail(QStringLiteral("单据图片的文件名无效：%1").arg(t->imgFile));
     if (!isJpegPicture(t->imgBytes))
-        return fail(QStringLiteral("Img_Bytes is not a JPEG picture"));
+        return fail(QStringLiteral("单据图片不是有效的 JPEG 图片。"));
 
-    FileChangeSet files;
+    StagedFiles files(m_folder.configDir());
     try {
         Database::Transaction tx(m_db);
 
@@ -122,37 +135,81 @@ ImportOutcome TemplateImporter::aDoImportBill(const QString &typeName)
             out.replaced = true;
         } else {
             if (code.isEmpty())
-                return fail(QStringLiteral("bill kind without a code: ") + kind);
+                return fail(QStringLiteral("不能导入“%1”这种票据。").arg(kind));
             number = newNumber(kind);
         }
 
         const QString imgFile = pictureName(QFileInfo(picture).fileName(), t->imgBytes, number);
         // The default template stays the default one when a package brings
-        // it again; otherwise the package's flag is kept as "1" or "0".
-        const QString isDefault = wasDefault ? TemplateAdmin::DefaultMark
-                                             : (t->isDefault ? QStringLiteral("1") : QStringLiteral("0"));
+        // it again, and the package's default becomes the default where
+        // there is none; otherwise the package's flag is kept as "1" or "0".
+        QString isDefault = t->isDefault ? QStringLiteral("1") : QStringLiteral("0");
+        if (wasDefault || (t->isDefault && kind == kWaybillKind && !hasDefaultWaybillTemplate())) {
+            isDefault = TemplateAdmin::DefaultMark;
+            out.madeDefault = !wasDefault;
+        }
         aInsertCheckType(number, *t, imgFile, isDefault);
         aInsertControls(number, items);
 
-        // aBuildImageFile, aBuildIniFile: the layout travels under the
-        // template's number in this database.
-        if (!files.write(m_folder.imageFile(imgFile), t->imgBytes))
+        // aBuildImageFile, aBuildIniFile: written under temporary names now
+        // and moved into place once the rows are in; the layout travels
+        // under the template's number in this database.
+        if (!files.stage(m_folder.imageFile(imgFile), t->imgBytes))
             throw DbError(QStringLiteral("picture could not be written: ") + imgFile);
         if (!code.isEmpty()) {
             const QString ini = m_folder.configFile(code + QString::number(number) + QStringLiteral(".ini"));
-            if (!files.remember(ini) || !IniFile::writeText(ini, t->iniText))
+            if (!files.stage(ini, IniFile::encode(t->iniText, IniFile::Encoding::Utf8)))
                 throw DbError(QStringLiteral("layout file could not be written: ") + ini);
         }
+        if (!files.writeJournal())
+            throw DbError(QStringLiteral("import journal could not be written"));
+        m_db.execCommand(QStringLiteral("insert into configtable (cname, cvalue) values (?, ?)"),
+                         {kPendingImport, files.token()});
+        observe(Step::FilesStaged);
         tx.commit();
-        files.commit();
+        observe(Step::RowsCommitted);
         out.status = ImportOutcome::Status::Imported;
         out.number = number;
         out.imgFile = imgFile;
     } catch (const DbError &e) {
-        files.rollback();
-        return fail(e.message());
+        qCWarning(lcFiles).noquote() << "template import failed:" << e.message();
+        return fail(QStringLiteral("写入数据库或文件失败（%1）。").arg(e.message()));
+    }
+
+    // The rows are in: the files follow. What cannot be finished now is
+    // finished at the next start, from the journal.
+    if (!files.moveIntoPlace()) {
+        qCWarning(lcFiles).noquote() << "imported template's files left for the next start:" << out.typeName;
+        return out;
+    }
+    try {
+        m_db.execCommand(QStringLiteral("delete from configtable where cname=? and cvalue=?"),
+                         {kPendingImport, files.token()});
+        files.finish();
+    } catch (const DbError &e) {
+        qCWarning(lcFiles).noquote() << "import mark not removed, settled at the next start:" << e.message();
     }
     return out;
+}
+
+int TemplateImporter::recoverInterrupted(Database &db, const ProgramFolder &folder)
+{
+    return StagedFiles::recover(
+        folder.configDir(), {folder.configDir(), folder.imageDir()},
+        [&db](const QString &token) {
+            return db.scalar(QStringLiteral("select count(*) from configtable where cname=? and cvalue=?"),
+                             {kPendingImport, token}).toInt() > 0;
+        },
+        [&db](const QString &token) {
+            db.execCommand(QStringLiteral("delete from configtable where cname=? and cvalue=?"),
+                           {kPendingImport, token});
+        });
+}
+
+bool TemplateImporter::hasDefaultWaybillTemplate()
+{
+    return m_db.scalar(QStringLiteral("select count(*) from ckTypeTable where trim(IsDefault)=? and typename like ?"),
+                       {TemplateAdmin::DefaultMark, kWaybillKind + QLatin1Char('%')}).toInt() > 0;
 }
 
 int TemplateImporter::newNumber(const QString &kind)

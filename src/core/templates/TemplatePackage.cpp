@@ -239,6 +239,16 @@ std::optional<PackageTemplate> TemplatePackage::aLoadPackageCheckInfo(const QStr
         return std::nullopt;
     open();
     RowSet rows = m_db.openQuery(QStringLiteral("select * from _CKTypeTable where typename=?"), {name});
+    if (rows.isEmpty()) {
+        // The list shows the package's names as they are stored; one kept
+        // with blanks around it is found by its trimmed name too.
+        for (const QString &stored : templateNames()) {
+            if (stored != name && stored.trimmed() == name) {
+                rows = m_db.openQuery(QStringLiteral("select * from _CKTypeTable where typename=?"), {stored});
+                break;
+            }
+        }
+    }
     if (rows.isEmpty())
         return std::nullopt;
     const QVariant id = rows.value(QStringLiteral("checktypeid"));

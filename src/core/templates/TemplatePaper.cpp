@@ -1,12 +1,15 @@
 #include "TemplatePaper.h"
 
 #include "BillKinds.h"
+#include "TemplateAdmin.h"
+#include "core/storage/Database.h"
 #include "core/util/IniFile.h"
+#include "core/util/Log.h"
 #include "core/util/ProgramFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace kdd {
 
@@ -53,6 +56,39 @@ bool TemplatePaper::setSize(QSize s)
     return ini.writeValues(kSection, {{kWidth, QString::number(s.width())}, {kHeight, QString::number(s.height())}});
 }
 
+namespace {
+
+// A picture of Image/ as it is on disk; empty when missing, not a plain
+// name or unreasonably large for a form's picture.
+QByteArray pictureBytes(const ProgramFolder &folder, const QString &imgFile)
+{
+    constexpr qint64 kMaxPictureBytes = 32 * 1024 * 1024;
+    const QString name = imgFile.trimmed().isEmpty() ? QStringLiteral("dhd_default.jpg") : imgFile.trimmed();
+    const QString path = TemplateAdmin::picturePath(folder, name);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > kMaxPictureBytes)
+        return {};
+    return file.readAll();
+}
+
+struct FormIdentity
+{
+    int id = 0;
+    QString typeName;
+    QString imgFile;
+};
+
+QList<FormIdentity> templatesOf(Database &db)
+{
+    QList<FormIdentity> out;
+    const RowSet rows = db.openQuery(QStringLiteral("select CheckTypeID, TypeName, ImgFile from CKTypeTable"));
+    for (int r = 0; r < rows.recordCount(); ++r)
+        out.append({rows.at(r, 0).toInt(), rows.at(r, 1).toString().trimmed(), rows.at(r, 2).toString()});
+    return out;
+}
+
+} // namespace
+
 int TemplatePaper::fillMissingSizes(const ProgramFolder &folder, const QString &deliveredDir)
 {
     if (deliveredDir.isEmpty())
@@ -60,26 +96,51 @@ int TemplatePaper::fillMissingSizes(const ProgramFolder &folder, const QString &
     const ProgramFolder delivered(deliveredDir);
     if (QDir(delivered.configDir()) == QDir(folder.configDir()))
         return 0;
-    const QRegularExpression layoutName(QStringLiteral("^kdd(\\d+)\\.ini$"), QRegularExpression::CaseInsensitiveOption);
+    QList<FormIdentity> deliveredForms, ownForms;
+    try {
+        Database deliveredDb(delivered.dataFile(), QStringLiteral("DeliveredForms"), Database::Mode::ReadOnly);
+        deliveredForms = templatesOf(deliveredDb);
+        Database ownDb(folder, QStringLiteral("PaperSizes"));
+        ownForms = templatesOf(ownDb);
+    } catch (const DbError &e) {
+        qCWarning(lcFiles).noquote() << "paper sizes not filled:" << e.message();
+        return 0;
+    }
+
     int filled = 0;
-    for (const QString &name : QDir(delivered.configDir()).entryList({QStringLiteral("kdd*.ini")}, QDir::Files)) {
-        const QRegularExpressionMatch m = layoutName.match(name);
-        if (!m.hasMatch())
+    for (const FormIdentity &form : std::as_const(deliveredForms)) {
+        const std::optional<QSize> size = TemplatePaper(delivered, form.id).size();
+        if (!size)
             continue;
-        const int id = m.captured(1).toInt();
-        TemplatePaper own(folder, id);
-        if (!QFileInfo::exists(own.layoutFile()) || own.size())
-            continue;
-        if (const std::optional<QSize> size = TemplatePaper(delivered, id).size(); size && own.setSize(*size))
-            ++filled;
+        QByteArray picture;   // read when a template of that name is found
+        for (const FormIdentity &own : std::as_const(ownForms)) {
+            if (own.typeName.isEmpty() || own.typeName != form.typeName)
+                continue;
+            TemplatePaper paper(folder, own.id);
+            if (!QFileInfo::exists(paper.layoutFile()) || paper.hasSection())
+                continue;
+            if (picture.isNull())
+                picture = pictureBytes(delivered, form.imgFile);
+            if (picture.isEmpty() || pictureBytes(folder, own.imgFile) != picture)
+                continue;   // another form under a delivered name
+            if (paper.setSize(*size))
+                ++filled;
+        }
     }
     return filled;
 }
 
+bool TemplatePaper::hasSection() const
+{
+    return IniFile(m_path).sections().contains(kSection, Qt::CaseInsensitive);
+}
+
 bool TemplatePaper::clear()
 {
+    if (!QFileInfo::exists(m_path))
+        return true;
     IniFile ini(m_path);
-    return ini.eraseSection(kSection);
+    return ini.writeValues(kSection, {{kWidth, QString()}, {kHeight, QString()}});
 }
 
 } // namespace kdd

@@ -36,16 +36,26 @@ public:
     // Stores both values at once. False when a value is outside the limits
     // (nothing is written) or the file could not be written.
     bool setSize(QSize tenthsMm);
-    // Removes the section: the size is unknown again. False when the file
-    // could not be written.
+    // Forgets the size: the section stays, with empty values, as the mark
+    // that the seller cleared it (fillMissingSizes never fills it again).
+    // A template without a layout file keeps having none. False when the
+    // file could not be written.
     bool clear();
+    // Whether the layout has a [paper] section at all (a size, or one the
+    // seller cleared).
+    bool hasSection() const;
 
     static bool isValid(QSize tenthsMm);
 
-    // Layout files laid out before the paper size existed: each template
-    // layout in the folder without a size takes the size of the delivered
-    // layout of the same template (deliveredDir: a delivered folder with
-    // config/kdd<ID>.ini). Nothing else in the file changes and no file is
+    // Layout files laid out before the paper size existed: the layout of a
+    // delivered form without a [paper] section takes the size the delivered
+    // folder's layout gives that form. A form is the delivered one by what
+    // identifies it, not by its number (imports give other forms numbers a
+    // delivered form had): the same TypeName and the same picture, byte for
+    // byte, as in the delivered database and Image/ (deliveredDir: the
+    // delivered folder, with Data/, config/ and Image/). Once filled, the
+    // section is there; a size the seller cleared leaves it there empty, so
+    // neither is filled again. Nothing else in a file changes and no file is
     // created. Returns how many layouts took a size.
     static int fillMissingSizes(const ProgramFolder &folder, const QString &deliveredDir);
 

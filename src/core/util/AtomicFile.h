@@ -1,51 +1,35 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
-
-#include <optional>
 
 namespace kdd {
 
 // Replaces the file's content in one step: a new file is written beside it
-// and renamed over it, so a failed write (disk full, no permission) leaves
-// the old file as it was. Creates the folder when it is missing.
+// (see isInterruptedWrite) and renamed over it, so a failed write (disk
+// full, no permission) or a killed program leaves the old file as it was.
+// Creates the folder when it is missing.
+//
+// A symbolic link at path is replaced by the new file, never written
+// through: a link in the program folder (to a file outside it, or a
+// dangling one) cannot lead a write out of the folder. An existing regular
+// file keeps its permissions.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes);
 
-// The files one larger change rewrites (a template import writes a picture
-// and a layout file next to its database rows). Each file's content is
-// remembered before it is replaced, so the whole change can be taken back
-// when a later step fails: rollback() puts every old content back and
-// removes files that did not exist before. Destroying the set without
-// commit() rolls back.
-class FileChangeSet
-{
-public:
-    FileChangeSet() = default;
-    ~FileChangeSet();
-    FileChangeSet(const FileChangeSet &) = delete;
-    FileChangeSet &operator=(const FileChangeSet &) = delete;
+// Writes bytes under a temporary name beside path (the same folder, so a
+// later rename is one step); returns that name, empty on failure. The file
+// is named as an interrupted write, so a program killed before moving it
+// into place leaves nothing that outlives clearInterruptedWrites().
+QString writeTemporaryBeside(const QString &path, const QByteArray &bytes);
+// Renames from over to in one step; a link at to is replaced, not followed.
+bool replaceFile(const QString &from, const QString &to);
 
-    // Remembers the file's present content (or that it is missing); call
-    // before replacing it. False when an existing file cannot be read.
-    bool remember(const QString &path);
-    // remember() and writeFileAtomically() together.
-    bool write(const QString &path, const QByteArray &bytes);
-
-    // Keeps the new contents.
-    void commit() { m_files.clear(); }
-    // Restores every remembered file, last first; false when one could not
-    // be restored.
-    bool rollback();
-
-private:
-    struct Saved
-    {
-        QString path;
-        std::optional<QByteArray> content;   // nullopt: the file did not exist
-    };
-    QList<Saved> m_files;
-};
+// Whether a file name is one of the temporary files above.
+bool isInterruptedWrite(const QString &fileName);
+// Removes, in folder, the temporary files of writes that were interrupted
+// (the program was killed) and are older than minAgeSeconds, so a write
+// another copy of the program is making right now is left alone. Returns
+// how many were removed.
+int clearInterruptedWrites(const QString &folder, int minAgeSeconds = 60);
 
 } // namespace kdd

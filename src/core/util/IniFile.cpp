@@ -7,11 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
 
 namespace kdd {
 
 namespace {
+
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
 bool isComment(const QString &trimmed)
 {
@@ -91,11 +94,14 @@ void IniFile::load()
 {
     m_lines.clear();
     m_eol = QStringLiteral("\n");
-    m_wasGbk = false;
+    m_encoding = Encoding::Utf8;
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    parse(decodeUtf8OrGbk(file.readAll(), &m_wasGbk));
+    const QByteArray bytes = file.readAll();
+    bool gbk = false;
+    parse(decodeUtf8OrGbk(bytes, &gbk));
+    m_encoding = gbk ? Encoding::Gbk : bytes.startsWith(kUtf8Bom) ? Encoding::Utf8WithBom : Encoding::Utf8;
 }
 
 void IniFile::parse(const QString &text)
@@ -191,28 +197,64 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
 
 bool IniFile::writeValues(const QString &section, const QList<QPair<QString, QString>> &values)
 {
+    // One pass over the file and one over the values, whatever their
+    // number: moving every input of a layout writes thousands of keys.
     return change([&] {
+        if (values.isEmpty())
+            return;
+        int header = findSection(section);
+        if (header < 0) {
+            if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty())
+                m_lines << QString();
+            m_lines << QLatin1Char('[') + section + QLatin1Char(']');
+            header = int(m_lines.size()) - 1;
+        }
+        const int end = sectionEnd(header);
+        // Folded key -> its line; of a repeated key the first, the one
+        // readString gives.
+        QHash<QString, int> existing;
+        for (int i = header + 1; i < end; ++i) {
+            QString k;
+            if (splitKeyLine(m_lines.at(i), &k, nullptr) && !existing.contains(k.toCaseFolded()))
+                existing.insert(k.toCaseFolded(), i);
+        }
+        QStringList added;
+        QHash<QString, int> addedAt;
         for (const auto &kv : values) {
             const QString line = kv.first + QLatin1Char('=') + kv.second;
-            int header = findSection(section);
-            if (header < 0) {
-                if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty())
-                    m_lines << QString();
-                m_lines << QLatin1Char('[') + section + QLatin1Char(']') << line;
-                continue;
+            const QString folded = kv.first.toCaseFolded();
+            if (const auto it = existing.constFind(folded); it != existing.constEnd())
+                m_lines[it.value()] = line;
+            else if (const auto at = addedAt.constFind(folded); at != addedAt.constEnd())
+                added[at.value()] = line;
+            else {
+                addedAt.insert(folded, int(added.size()));
+                added << line;
             }
-            const int existing = findKey(header, kv.first);
-            if (existing >= 0) {
-                m_lines[existing] = line;
-                continue;
-            }
-            // After the section's last non-blank line, so blank separators stay.
-            int insertAt = sectionEnd(header);
-            while (insertAt > header + 1 && m_lines.at(insertAt - 1).trimmed().isEmpty())
-                --insertAt;
-            m_lines.insert(insertAt, line);
         }
+        if (added.isEmpty())
+            return;
+        // After the section's last non-blank line, so blank separators stay.
+        int insertAt = end;
+        while (insertAt > header + 1 && m_lines.at(insertAt - 1).trimmed().isEmpty())
+            --insertAt;
+        m_lines = m_lines.mid(0, insertAt) + added + m_lines.mid(insertAt);
     });
+}
+
+QList<QPair<QString, QString>> IniFile::values(const QString &section) const
+{
+    QList<QPair<QString, QString>> out;
+    const int header = findSection(section);
+    if (header < 0)
+        return out;
+    const int end = sectionEnd(header);
+    for (int i = header + 1; i < end; ++i) {
+        QString k, v;
+        if (splitKeyLine(m_lines.at(i), &k, &v))
+            out.append({k, v});
+    }
+    return out;
 }
 
 bool IniFile::removeKey(const QString &section, const QString &key)
@@ -240,7 +282,7 @@ bool IniFile::change(const std::function<void()> &edit)
 {
     const QStringList before = m_lines;
     const QString eolBefore = m_eol;
-    const bool gbkBefore = m_wasGbk;
+    const Encoding encodingBefore = m_encoding;
     WriteLock lock(m_path);
     if (!lock.locked())
         return false;
@@ -255,7 +297,7 @@ bool IniFile::change(const std::function<void()> &edit)
     if (!save(m_lines)) {
         m_lines = before;
         m_eol = eolBefore;
-        m_wasGbk = gbkBefore;
+        m_encoding = encodingBefore;
         return false;
     }
     return true;
@@ -302,7 +344,7 @@ QString IniFile::text() const
 bool IniFile::save(const QStringList &lines)
 {
     const QString content = lines.isEmpty() ? QString() : lines.join(m_eol) + m_eol;
-    if (writeUnlocked(m_path, content))
+    if (writeUnlocked(m_path, content, m_encoding))
         return true;
     qCWarning(lcFiles).noquote() << "INI file not written:" << m_path;
     return false;
@@ -311,12 +353,45 @@ bool IniFile::save(const QStringList &lines)
 bool IniFile::writeText(const QString &path, const QString &text)
 {
     WriteLock lock(path);
-    return lock.locked() && writeUnlocked(path, text);
+    return lock.locked() && writeUnlocked(path, text, Encoding::Utf8);
 }
 
-bool IniFile::writeUnlocked(const QString &path, const QString &text)
+QByteArray IniFile::encode(const QString &text, Encoding encoding)
 {
-    return writeFileAtomically(path, text.toUtf8());
+    if (encoding == Encoding::Gbk) {
+        const QByteArray gbk = toGbk(text);
+        if (fromGbk(gbk) == text && decodeUtf8OrGbk(gbk) == text)
+            return gbk;
+        // Characters GBK cannot hold: UTF-8, marked so it is never taken
+        // for GBK.
+        return kUtf8Bom + text.toUtf8();
+    }
+    const QByteArray utf8 = text.toUtf8();
+    if (encoding == Encoding::Utf8WithBom || decodeUtf8OrGbk(utf8) != text)
+        return kUtf8Bom + utf8;
+    return utf8;
+}
+
+int IniFile::clearStaleLocks(const QString &folder)
+{
+    int removed = 0;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden)) {
+        // Taking the lock succeeds only when its owner is gone (or it has
+        // been held past the stale time); unlocking removes the file.
+        QLockFile lock(dir.filePath(name));
+        lock.setStaleLockTime(kLockStaleMs);
+        if (lock.tryLock(0)) {
+            lock.unlock();
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+bool IniFile::writeUnlocked(const QString &path, const QString &text, Encoding encoding)
+{
+    return writeFileAtomically(path, encode(text, encoding));
 }
 
 } // namespace kdd

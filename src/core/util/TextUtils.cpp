@@ -223,6 +223,19 @@ qsizetype unexpectedCount(const QString &text)
     return n;
 }
 
+// GBK bytes that happen to be valid UTF-8 pair up as two-byte sequences
+// (a lead byte C0..DF and one trail byte), which UTF-8 reads as U+0080 to
+// U+07FF: Latin, Greek, Cyrillic. A longer sequence outside the usual
+// characters (an emoji, →, ℃, a rare ideograph) is real UTF-8, never a
+// chance reading of GBK.
+bool unexpectedOnlyInTwoByteRange(const QString &text)
+{
+    for (char32_t c : text.toUcs4())
+        if (!expectedInText(c) && (c < 0x80 || c > 0x7FF))
+            return false;
+    return true;
+}
+
 } // namespace
 
 QString decodeUtf8OrGbk(const QByteArray &raw, bool *wasGbk)
@@ -236,7 +249,7 @@ QString decodeUtf8OrGbk(const QByteArray &raw, bool *wasGbk)
     const bool validUtf8 = !utf8.hasError();
     if (validUtf8) {
         const qsizetype odd = unexpectedCount(asUtf8);
-        if (odd == 0)
+        if (odd == 0 || !unexpectedOnlyInTwoByteRange(asUtf8))
             return asUtf8;
         QStringDecoder gbk("GBK");
         if (!gbk.isValid())

@@ -48,7 +48,9 @@ QByteArray toGbk(const QString &text);
 // Short GBK texts are often valid UTF-8 as well ("小" is D0 A1, which UTF-8
 // reads as the Cyrillic "С"), so valid UTF-8 is still read as GBK when its
 // characters are ones this program's files do not hold (outside ASCII,
-// Chinese and the usual punctuation) and the GBK reading has fewer of them.
+// Chinese and the usual punctuation), all of them in the range two-byte
+// UTF-8 sequences give (Latin, Greek, Cyrillic: what GBK pairs read as),
+// and the GBK reading has fewer of them.
 // wasGbk (optional) tells which reading was taken.
 QString decodeUtf8OrGbk(const QByteArray &bytes, bool *wasGbk = nullptr);
 

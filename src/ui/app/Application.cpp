@@ -7,6 +7,7 @@
 #include "core/printing/PrintFonts.h"
 #include "core/storage/DatabaseCheck.h"
 #include "core/storage/SchemaUpgrade.h"
+#include "core/templates/InterruptedWork.h"
 #include "core/templates/TemplatePaper.h"
 #include "core/util/CharacterLocale.h"
 #include "core/util/LogFile.h"
@@ -117,9 +118,6 @@ int runApplication(int argc, char **argv)
         return 1;
     }
     const LogFile log(folder);
-    // Layouts laid out before templates had a paper size get the delivered
-    // one, so the print preview shows the form at true scale.
-    TemplatePaper::fillMissingSizes(folder, ProgramFolder::deliveredFolder());
     // The installed icon, or the one drawn into the program folder.
     QApplication::setWindowIcon(
         QIcon::fromTheme(QStringLiteral("kddprint"), QIcon(folder.imageFile(QStringLiteral("kddprint.png")))));
@@ -131,6 +129,12 @@ int runApplication(int argc, char **argv)
     // The schema steps run before any window reads the file.
     if (!upgradeDatabaseAtStart(folder.dataFile()))
         return 1;
+    // What a killed earlier run left half-done (a template import, an INI
+    // write) is completed or taken back before any window reads templates.
+    settleInterruptedWork(folder);
+    // Layouts of delivered forms laid out before templates had a paper size
+    // get the delivered size, so the print preview shows them at true scale.
+    TemplatePaper::fillMissingSizes(folder, ProgramFolder::deliveredFolder());
 
     Tfm_Main::setEntryWindowFactory(createEntryWindow);
     Tfm_Main main(folder, checkFolder);

@@ -1179,6 +1179,12 @@ void TfmCheckKDD::btPrintAndSaveClick()
         return;
     }
     m_buttons->CheckSaves->click();
+    // A save that failed has said why; the waybill stays as typed (its
+    // number too) so the seller can save it again.
+    if (!m_draft.isSaved) {
+        m_showSaveMessage = true;
+        return;
+    }
     setControlText(QStringLiteral("zdPJBH"), QString());
     btSaveAsClick();
     m_buttons->btSaveAs->setEnabled(false);

@@ -292,14 +292,18 @@ ImportOutcome TfrmBillImportExport::importTemplate(const QString &typeName)
     ImportOutcome outcome;
     outcome.typeName = typeName.trimmed();
     if (!m_importPackage) {
-        outcome.reason = QStringLiteral("no package open");
+        outcome.reason = QStringLiteral("没有打开票据包。");
     } else {
         outcome = TemplateImporter(m_db, m_folder, *m_importPackage).aDoImportBill(typeName);
     }
-    if (outcome.status == ImportOutcome::Status::Failed) {
-        qCWarning(lcPackages) << "import of" << outcome.typeName << "failed:" << outcome.reason;
+    // Every template that does not come in says why, whatever the cause.
+    if (outcome.status != ImportOutcome::Status::Imported) {
+        qCWarning(lcPackages) << "import of" << outcome.typeName << "brought nothing in:" << outcome.reason;
         m_db.close();
-        Messages::inform(QStringLiteral("导入失败，单据：") + outcome.typeName, QStringLiteral("提示"), this);
+        QString text = QStringLiteral("导入失败，单据：") + outcome.typeName;
+        if (!outcome.reason.isEmpty())
+            text += QLatin1Char('\n') + outcome.reason;
+        Messages::inform(text, QStringLiteral("提示"), this);
     } else if (m_current) {
         // A replaced template keeps its number: where it is current it is
         // shown anew, under its new name.
