@@ -19,12 +19,7 @@ namespace {
 
 SheetText sheetOf(const QList<QStringList> &rows)
 {
-    SheetText s;
-    s.rows = rows;
-    s.rowCount = int(rows.size());
-    for (const QStringList &r : rows)
-        s.colCount = std::max(s.colCount, int(r.size()));
-    return s;
+    return SheetText::fromRows(rows);
 }
 
 // A program folder, an importer on it, and the questions it asked.

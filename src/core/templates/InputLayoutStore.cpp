@@ -5,6 +5,9 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <limits>
+
 namespace kdd {
 
 namespace {
@@ -65,7 +68,11 @@ bool InputLayoutStore::moveAll(Axis axis, int delta)
         int value = ini.readString(kView, name + suffix).trimmed().toInt(&ok);
         if (!ok)
             value = 0;
-        values.append({name + suffix, QString::number(value + delta)});
+        // Summed wide and held within an int: a hand-edited value near the
+        // limit stops there instead of wrapping to the other side.
+        const qint64 moved = std::clamp<qint64>(qint64(value) + delta, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max());
+        values.append({name + suffix, QString::number(moved)});
     }
     if (values.isEmpty())
         return true;
