@@ -9,6 +9,7 @@
 #include "core/batch/SheetReceivers.h"
 #include "core/batch/StandaloneDraft.h"
 #include "core/entry/EntryLookups.h"
+#include "core/entry/WaybillControls.h"
 #include "core/office/SpreadsheetReader.h"
 #include "core/printing/DraftPrintSource.h"
 #include "core/printing/ItemPrinter.h"
@@ -139,7 +140,7 @@ int main(int argc, char *argv[])
         "Exit codes: 0 printed, 1 the printer failed or the job was cancelled (nothing printed), 2 wrong\n"
         "arguments, 3 the receivers file cannot be read, 4 unknown template, 5 no printer, 6 no receivers,\n"
         "7 unknown sender, 8 the database cannot be read."));
-    parser.addHelpOption();
+    const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption group(QStringLiteral("group"), QStringLiteral("The batch list to print."),
                                    QStringLiteral("NAME"));
     const QCommandLineOption all(QStringLiteral("all"), QStringLiteral("Print every receiver of every list."));
@@ -177,7 +178,11 @@ int main(int argc, char *argv[])
                                     QStringLiteral("DIR"));
     parser.addOptions({group, all, receiversFile, copies, templ, sender, noMoney, noAmount, noDest, noWeight,
                        noRemark, set, printer, pdf, folder});
-    parser.process(app);
+    // A wrong option is a usage error (exit 2), as every other wrong argument.
+    if (!parser.parse(QCoreApplication::arguments()))
+        return fail(Usage, parser.errorText() + QStringLiteral(" (see --help)"));
+    if (parser.isSet(help))
+        parser.showHelp(Ok);
 
     if (!parser.positionalArguments().isEmpty())
         return fail(Usage, QStringLiteral("unexpected argument \"%1\" (see --help)")
@@ -200,7 +205,10 @@ int main(int argc, char *argv[])
         const qsizetype eq = pair.indexOf(QLatin1Char('='));
         if (eq <= 0)
             return fail(Usage, QStringLiteral("--set: \"%1\" is not BOX=TEXT").arg(pair));
-        setTexts.append({pair.left(eq).trimmed(), pair.mid(eq + 1)});
+        const QString box = pair.left(eq).trimmed();
+        if (!kdd::WaybillControls::find(box))
+            return fail(Usage, QStringLiteral("--set: no waybill box is named \"%1\"").arg(box));
+        setTexts.append({box, pair.mid(eq + 1)});
     }
 
     QString folderProblem;
@@ -369,5 +377,7 @@ int main(int argc, char *argv[])
         return Ok;
     } catch (const kdd::DbError &e) {
         return fail(DatabaseError, QStringLiteral("无法读取数据库：") + e.message() + QStringLiteral("（use --data-dir DIR）"));
+    } catch (const std::exception &e) {
+        return fail(PrintFailed, QStringLiteral("打印任务中断（%1）").arg(QString::fromLocal8Bit(e.what())));
     }
 }
