@@ -18,12 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                           QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     (void)kdd::checkLayoutFile(path).message();
     const kdd::IniFile ini(path);
-    for (const QString &section : ini.sections().mid(0, 32))
-        for (const QString &key : ini.keys(section).mid(0, 256))
+    // A few of each: every look-up walks the lines, so more would measure
+    // the harness rather than the reader.
+    for (const QString &section : ini.sections().mid(0, 8))
+        for (const QString &key : ini.keys(section).mid(0, 32))
             (void)ini.readString(section, key);
     const QStringList items = ini.readString(QStringLiteral("view"), QStringLiteral("configItems"))
                                   .split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString &item : items.mid(0, 256))
+    for (const QString &item : items.mid(0, 32))
         (void)kdd::readPlacement(ini, item.trimmed());
     return 0;
 }

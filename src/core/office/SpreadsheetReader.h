@@ -77,9 +77,11 @@ struct ReadLimits
     qint64 maxTextFileBytes = qint64(512) * 1024 * 1024;        // a .csv
     qint64 maxBinaryFileBytes = qint64(256) * 1024 * 1024;      // an .xls
     // Non-empty cells, and all their characters together: with the sparse
-    // storage these keep a sheet under a few hundred megabytes.
-    qint64 maxCells = 8'000'000;
-    qint64 maxChars = 64 * 1024 * 1024;
+    // storage (16 bytes a cell, 2 a character) a sheet stays under 200 MB,
+    // and an import with its duplicate keys under 500 MB. A million rows
+    // of six columns fit.
+    qint64 maxCells = 6'000'000;
+    qint64 maxChars = 48 * 1024 * 1024;
     // A run of XML text, or one tag with its attributes, in bytes: far
     // above any cell's (entities and all), far below memory trouble.
     qint64 maxXmlRunBytes = 4 * 1024 * 1024;
