@@ -11,6 +11,7 @@
 #include "core/batch/SheetReceivers.h"
 #include "core/batch/StandaloneDraft.h"
 #include "core/entry/EntryLookups.h"
+#include "core/entry/WaybillControls.h"
 #include "core/office/SpreadsheetReader.h"
 #include "core/printing/DraftPrintSource.h"
 #include "core/printing/ItemPrinter.h"
@@ -203,7 +204,7 @@ int main(int argc, char *argv[])
         "receivers file cannot be read, 4 unknown template, 5 no printer, 6 no receivers (or no such logged\n"
         "job or its file is gone), 7 unknown sender, 8 the database cannot be read, 9 the scheduler refused\n"
         "or lost the job (its reason on standard error)."));
-    parser.addHelpOption();
+    const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption group(QStringLiteral("group"), QStringLiteral("The batch list to print."),
                                    QStringLiteral("NAME"));
     const QCommandLineOption all(QStringLiteral("all"), QStringLiteral("Print every receiver of every list."));
@@ -249,7 +250,11 @@ int main(int argc, char *argv[])
                                     QStringLiteral("M"));
     parser.addOptions({group, all, receiversFile, copies, templ, sender, noMoney, noAmount, noDest, noWeight,
                        noRemark, set, printer, pdf, folder, reprintJob, fromPage, toPage});
-    parser.process(app);
+    // A wrong option is a usage error (exit 2), as every other wrong argument.
+    if (!parser.parse(QCoreApplication::arguments()))
+        return fail(Usage, parser.errorText() + QStringLiteral(" (see --help)"));
+    if (parser.isSet(help))
+        parser.showHelp(Ok);
 
     if (!parser.positionalArguments().isEmpty())
         return fail(Usage, QStringLiteral("unexpected argument \"%1\" (see --help)")
@@ -276,7 +281,10 @@ int main(int argc, char *argv[])
         const qsizetype eq = pair.indexOf(QLatin1Char('='));
         if (eq <= 0)
             return fail(Usage, QStringLiteral("--set: \"%1\" is not BOX=TEXT").arg(pair));
-        setTexts.append({pair.left(eq).trimmed(), pair.mid(eq + 1)});
+        const QString box = pair.left(eq).trimmed();
+        if (!kdd::WaybillControls::find(box))
+            return fail(Usage, QStringLiteral("--set: no waybill box is named \"%1\"").arg(box));
+        setTexts.append({box, pair.mid(eq + 1)});
     }
     // The file is checked before anything is read or drawn.
     PdfTarget pdfTarget;

@@ -43,8 +43,9 @@ int fail(int code, const QString &message)
     return code;
 }
 
-// "cbName=3,cbPhone=5" over the proposal; "=0" clears a box.
-bool applyMap(const QString &text, kdd::ColumnMatch &match, QString *why)
+// "cbName=3,cbPhone=5" over the proposal; "=0" clears a box. A box the
+// scene does not offer, or a column past the last header, is refused.
+bool applyMap(const QString &text, kdd::ColumnMatch &match, kdd::ImportScene scene, int columns, QString *why)
 {
     for (const QString &pair : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList kv = pair.split(QLatin1Char('='));
@@ -62,6 +63,15 @@ bool applyMap(const QString &text, kdd::ColumnMatch &match, QString *why)
             field = kdd::ImportField::MemberName;
         else if (!kdd::importFieldOfBox(box, &field)) {
             *why = QStringLiteral("--map: unknown box \"%1\"").arg(box);
+            return false;
+        }
+        const kdd::ImportFieldInfo &info = kdd::importFieldInfo(field);
+        if (*info.box && !(scene == kdd::ImportScene::AddressBook ? info.addressBook : info.batchList)) {
+            *why = QStringLiteral("--map: the box \"%1\" belongs to the other scene").arg(box);
+            return false;
+        }
+        if (column > columns) {
+            *why = QStringLiteral("--map: %1=%2 is past the last column (the sheet has %3)").arg(box).arg(column).arg(columns);
             return false;
         }
         match.set(field, column);
@@ -101,7 +111,7 @@ int main(int argc, char *argv[])
         "from a newer program is not written. Exit codes: 0 done, 1 the database refused rows (or is\n"
         "newer than this program), 2 wrong arguments, 3 the file cannot be read, 4 no unit and no\n"
         "contact column."));
-    parser.addHelpOption();
+    const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption matchOnly(QStringLiteral("match"), QStringLiteral("Print the proposed column matches."));
     const QCommandLineOption scene(QStringLiteral("scene"), QStringLiteral("book (address book, default) or batch."),
                                    QStringLiteral("book|batch"), QStringLiteral("book"));
@@ -123,7 +133,11 @@ int main(int argc, char *argv[])
                                     QStringLiteral("DIR"));
     parser.addOptions({matchOnly, scene, group, noDuplicates, criteria, map, folder});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The spreadsheet to read."));
-    parser.process(app);
+    // A wrong option is a usage error (exit 2), as every other wrong argument.
+    if (!parser.parse(QCoreApplication::arguments()))
+        return fail(Usage, parser.errorText() + QStringLiteral(" (see --help)"));
+    if (parser.isSet(help))
+        parser.showHelp(Ok);
 
     const QStringList files = parser.positionalArguments();
     if (files.size() != 1)
@@ -133,6 +147,18 @@ int main(int argc, char *argv[])
         return fail(Usage, QStringLiteral("--scene must be book or batch"));
     const kdd::ImportScene importScene =
         sceneName == QLatin1String("batch") ? kdd::ImportScene::BatchList : kdd::ImportScene::AddressBook;
+
+    // Every piece trimmed; an unknown one is refused rather than ignored.
+    QStringList picked;
+    for (const QString &piece : parser.value(criteria).split(QLatin1Char(','))) {
+        const QString c = piece.trimmed().toLower();
+        if (c.isEmpty())
+            continue;
+        if (!QStringList{"name", "contact", "phone"}.contains(c))
+            return fail(Usage, QStringLiteral("--criteria: unknown \"%1\"; it takes name, contact and phone")
+                                   .arg(piece.trimmed()));
+        picked << c;
+    }
 
     kdd::SheetText sheet;
     try {
@@ -144,7 +170,7 @@ int main(int argc, char *argv[])
     kdd::ColumnMatch match = kdd::autoMatchColumns(headers, importScene);
     if (parser.isSet(map)) {
         QString why;
-        if (!applyMap(parser.value(map), match, &why))
+        if (!applyMap(parser.value(map), match, importScene, int(headers.size()), &why))
             return fail(Usage, why);
     }
 
@@ -158,10 +184,6 @@ int main(int argc, char *argv[])
     options.scene = importScene;
     options.batchGroup = parser.value(group);
     options.judgeRepeated = !parser.isSet(noDuplicates);
-    const QStringList picked = parser.value(criteria).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString &c : picked)
-        if (!QStringList{"name", "contact", "phone"}.contains(c.trimmed()))
-            return fail(Usage, QStringLiteral("--criteria takes name, contact and phone"));
     options.byName = picked.contains(QStringLiteral("name"));
     options.byContact = picked.contains(QStringLiteral("contact"));
     options.byPhone = picked.contains(QStringLiteral("phone"));
@@ -213,5 +235,7 @@ int main(int argc, char *argv[])
     } catch (const kdd::DbError &e) {
         return fail(ImportFailed, QStringLiteral("cannot open the database: ") + e.message()
                                       + QStringLiteral(" (use --folder DIR)"));
+    } catch (const std::exception &e) {
+        return fail(ImportFailed, QStringLiteral("the import stopped: ") + QString::fromLocal8Bit(e.what()));
     }
 }

@@ -165,6 +165,9 @@ private slots:
                                         << "没有这个寄件人";
         QTest::newRow("two sources") << QStringList{"--group", "网店", "--all", "--pdf", pdf} << 2 << "exactly one";
         QTest::newRow("copies out of range") << QStringList{"--copies", "301", "--pdf", pdf} << 2 << "1 to 300";
+        QTest::newRow("unknown option") << QStringList{"--group", "网店", "--colour", "--pdf", pdf} << 2 << "colour";
+        QTest::newRow("unknown box") << QStringList{"--group", "网店", "--set", "NOSUCHBOX=书", "--pdf", pdf} << 2
+                                     << "NOSUCHBOX";
     }
 
     void errors()
@@ -320,6 +323,10 @@ private slots:
 
     void help()
     {
+        // An option without its value is a usage error too.
+        const Run missing = run({"--group"});
+        QCOMPARE(missing.code, 2);
+        QVERIFY2(missing.err.contains("group"), qPrintable(missing.err));
         const Run r = run({"--help"});
         QCOMPARE(r.code, 0);
         for (const char *option : {"--group", "--all", "--receivers", "--template", "--sender", "--no-money",

@@ -201,6 +201,13 @@ private slots:
             << QStringList{"zdHKR.x=8", "zdSKR.x=-2", "zdBz.x=-2"};
         QTest::newRow("a repeated name moves once")
             << "[view]\nconfigItems=zdHKR,zdhkr,zdHKR,\nzdHKR.y=20\n" << 1 << 5 << QStringList{"zdHKR.y=25"};
+        // A hand-edited value at the edge of an int stops there, never
+        // wrapping round to the other side.
+        QTest::newRow("held within an int")
+            << "[view]\nconfigItems=zdHKR,zdSKR,\nzdHKR.x=2147483640\nzdSKR.x=-2147483640\n" << 0 << 100
+            << QStringList{"zdHKR.x=2147483647", "zdSKR.x=-2147483540"};
+        QTest::newRow("held within an int, downwards")
+            << "[view]\nconfigItems=zdHKR,\nzdHKR.y=-2147483640\n" << 1 << -100 << QStringList{"zdHKR.y=-2147483648"};
     }
     void movingEveryInput()
     {

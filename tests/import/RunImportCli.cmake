@@ -63,3 +63,28 @@ run(3 ${WORK}/missing.xlsx)
 run(4 ${WORK}/phones.csv)
 run(2 ${WORK}/orders.csv --scene shop)
 run(2 ${WORK}/orders.csv --map cbNobody=2)
+
+# Criteria pieces are trimmed: " name , phone " is name and phone, so the
+# re-run finds every row stored; an unknown piece is refused.
+run(0 ${WORK}/orders.csv --scene batch --group 网店 --criteria " name , phone ")
+string(REGEX MATCH "\\{[^\n]*\\}" counts "${out}")
+expect("${counts}" "0" added)
+run(2 ${WORK}/orders.csv --criteria "name,telephone")
+# Wrong options and values are usage errors: exit 2, never 1.
+run(2 ${WORK}/orders.csv --no-such-option)
+run(2 ${WORK}/orders.csv --map)
+run(2 ${WORK}/orders.csv --map cbName=99)
+run(2 ${WORK}/orders.csv --scene book --map cbWPNR=1)
+run(2 ${WORK}/orders.csv --scene batch --map cbGroup=1)
+
+# An empty file says it is empty, whatever its name.
+file(WRITE ${WORK}/empty.csv "")
+file(WRITE ${WORK}/empty.xls "")
+run(3 ${WORK}/empty.csv)
+if(NOT err MATCHES "空文件")
+  message(FATAL_ERROR "empty file: ${err}")
+endif()
+run(3 ${WORK}/empty.xls)
+if(NOT err MATCHES "空文件")
+  message(FATAL_ERROR "empty file: ${err}")
+endif()

@@ -19,8 +19,9 @@ namespace {
 
 SheetText sheetOf(const QList<QStringList> &rows)
 {
-    SheetText s;
-    s.rows = rows;
+    // Trailing empty rows count, as a used range with formatted empty rows
+    // at its end gives them.
+    SheetText s = SheetText::fromRows(rows);
     s.rowCount = int(rows.size());
     for (const QStringList &r : rows)
         s.colCount = std::max(s.colCount, int(r.size()));
@@ -90,6 +91,17 @@ private slots:
         QTest::newRow("order and member") << QStringList{"订单编号", "买家会员名", "旺旺号", "会员名"} << true
                                           << "orderNumber=1 memberName=4";
         QTest::newRow("order only in batch") << QStringList{"订单编号", "会员名"} << false << "";
+        // The commonest export header for the receiver's name; a header
+        // naming the contact's telephone or mobile is that number.
+        QTest::newRow("收件人 is the contact") << QStringList{"收件人", "收件人手机", "收件人地址"} << true
+                                               << "cbContactor=1 cbHandset=2 cbAddress=3";
+        QTest::newRow("contact's numbers") << QStringList{"联系人", "联系人电话", "联系人手机", "联系人地址"} << false
+                                           << "cbContactor=1 cbPhone=2 cbHandset=3 cbAddress=4";
+        QTest::newRow("contact name stays contact") << QStringList{"联系人姓名", "手机"} << false
+                                                    << "cbContactor=1 cbHandset=2";
+        // Full-width and no-break spaces around a header are blanks.
+        QTest::newRow("wide blanks trimmed") << QStringList{"\u3000姓名\u3000", "\u00A0电话\u00A0", "城市\u3000"} << false
+                                             << "cbContactor=1 cbPhone=2 cbCity=3";
     }
     void autoMatching()
     {
@@ -115,6 +127,7 @@ private slots:
         QCOMPARE(columnOfChoice("列3:备注:多"), 3);
         QCOMPARE(columnOfChoice(""), 0);
         QCOMPARE(columnOfChoice("列:x"), 0);
+        QCOMPARE(trimCellText("\u3000 张三\u00A0\t"), QString("张三"));
     }
 
     // The same party twice, a party already in the book, an empty row and
@@ -287,6 +300,34 @@ private slots:
         QCOMPARE(im.count("ckPersonalInfoTable", "全称 in ('甲','乙','丙')"), 0);
         QVERIFY2(r.summary.contains("已经导入 0 条"), qPrintable(r.summary));
         QCOMPARE(im.db.transactionDepth(), 0);
+    }
+
+    // A row that makes the database roll its batch back: the import ends
+    // and tells the row's cause, not the failed commit that follows it.
+    void rolledBackBatchReportsTheCause()
+    {
+        Import im;
+        im.db.execCommand("create trigger refuse before insert on ckPersonalInfoTable when new.全称='坏' "
+                          "begin select raise(rollback, 'database or disk is full'); end");
+        const ImportResult r = im.run({kHeader, {"好", "a", "1"}, {"坏", "b", "2"}, {"也好", "c", "3"}});
+        QCOMPARE(r.outcome, ImportResult::Outcome::Failed);
+        QVERIFY2(r.problem.contains("database or disk is full"), qPrintable(r.problem));
+        QVERIFY2(!r.problem.contains("no transaction"), qPrintable(r.problem));
+        QCOMPARE(r.added, 0);   // the rolled-back batch held 好
+        QCOMPARE(im.count("ckPersonalInfoTable", "全称 in ('好','坏','也好')"), 0);
+    }
+
+    // The summary's lines: no empty line before the formula notice, and the
+    // log's one-line copy has no blank where a line break was.
+    void summaryLines()
+    {
+        QCOMPARE(PartyImporter::summaryText(3, 0, 2).count("\r\n"), 1);
+        QVERIFY(!PartyImporter::summaryText(3, 0, 2).contains("\r\n\r\n"));
+        QVERIFY(PartyImporter::summaryText(3, 1, 2).contains("记录！\r\n注意"));
+        Import im;
+        im.run({kHeader, {"好", "a", "1"}, {"好", "a", "1"}});
+        QCOMPARE(im.log().readString("INFO", "MessageInfo"),
+                 QString("导入完成，共有 1 条导入成功！其中跳过了1 条重复的或无效(单位、联系人、电话都为空)的记录！"));
     }
 
     // Stopped between rows: the rows before stay stored whole, the rest is

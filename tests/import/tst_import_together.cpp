@@ -16,12 +16,7 @@ namespace {
 
 SheetText sheetOf(const QList<QStringList> &rows)
 {
-    SheetText s;
-    s.rows = rows;
-    s.rowCount = int(rows.size());
-    for (const QStringList &r : rows)
-        s.colCount = std::max(s.colCount, int(r.size()));
-    return s;
+    return SheetText::fromRows(rows);
 }
 
 QList<QStringList> partyRows(int from, int to)

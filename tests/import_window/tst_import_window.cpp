@@ -203,6 +203,15 @@ private slots:
         QVERIFY(f.messages.last().contains("不是可以读取的表格文件"));
         QCOMPARE(child<QComboBox>(w, "cbName")->count(), 1);
         QVERIFY(!child(w, "btImport")->isEnabled());
+        QVERIFY(child<QLabel>(w, "lbSheet")->text().isEmpty());
+
+        // An empty file says so; the window goes on.
+        const QString empty = f.files.filePath("空.csv");
+        test::writeBytes(empty, QByteArray());
+        f.messages.clear();
+        w.setFile(empty);
+        QVERIFY2(f.messages.last().contains("空文件"), qPrintable(f.messages.last()));
+        QVERIFY(!child(w, "btImport")->isEnabled());
     }
 
     // The remembered remark options are read when the window opens and
@@ -252,6 +261,8 @@ private slots:
             QVERIFY(!child<QCheckBox>(w, "ckJudgeRepeated")->isChecked());
             QVERIFY(!child<QCheckBox>(w, "ckContactor")->isChecked());
             w.setFile(xlsx);
+            // The window names the sheet it read (a workbook's first).
+            QVERIFY2(child<QLabel>(w, "lbSheet")->text().contains("表一"), qPrintable(child<QLabel>(w, "lbSheet")->text()));
             QCOMPARE(child<QComboBox>(w, "cbCity")->currentText(), QString("列2:城市"));
             QCOMPARE(child<QComboBox>(w, "cbWPNR")->currentText(), QString("列3:物品"));
             QCOMPARE(w.currentMatch().column(ImportField::OrderNumber), 4);

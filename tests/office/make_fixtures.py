@@ -58,3 +58,31 @@ for xf in range(0, 64):
 assert at >= 0, "formula record not found"
 data[at + 6:at + 14] = struct.pack("<d", 27600002222.0)
 open(f"{out}/rows-xlwt.xls", "wb").write(bytes(data))
+
+# The same values through both Excel formats, each with its number format:
+# a boolean, a percentage, a custom date, a postcode kept by "000000", a
+# telephone in General, and a text long enough that the .xls splits its
+# string table over CONTINUE records.
+LONG = "长" * 6000 + "尾"
+VALUES = [
+    (True, None),
+    (0.125, "0.00%"),
+    (datetime.datetime(2024, 3, 5), "yyyy/m/d"),
+    (10010, "000000"),
+    (13800001111, None),
+    (LONG, None),
+]
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = "数值"
+for c, (v, fmt) in enumerate(VALUES, start=1):
+    cell = ws.cell(row=1, column=c, value=v)
+    if fmt:
+        cell.number_format = fmt
+wb.save(f"{out}/values-openpyxl.xlsx")
+
+book = xlwt.Workbook(encoding="utf-8")
+sheet = book.add_sheet("数值")
+for c, (v, fmt) in enumerate(VALUES):
+    sheet.write(0, c, v, xlwt.easyxf(num_format_str=fmt) if fmt else xlwt.Style.default_style)
+book.save(f"{out}/values-xlwt.xls")

@@ -5,7 +5,6 @@
 #include "core/office/CellText.h"
 #include "core/office/SheetBuilder.h"
 #include "core/office/SpreadsheetReader.h"
-#include "core/office/XlsFormulas.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -133,6 +132,27 @@ private slots:
         QCOMPARE(xls.name, QString("订单"));
     }
 
+    // One value reads the same from .xls and .xlsx: booleans, percentages,
+    // custom dates, a postcode formatted "000000" with its leading zero,
+    // and a long text split over the .xls string table's CONTINUE records.
+    void xlsAndXlsxReadValuesAlike()
+    {
+        QTemporaryDir dir;
+        QString output;
+        QVERIFY2(test::runFixtureScript(dir.path(), &output), qPrintable(output));
+        const QStringList expected{"TRUE", "12.5%", "2024/3/5", "010010", "13800001111",
+                                   QString(6000, QChar(u'长')) + QStringLiteral("尾")};
+        for (const char *name : {"values-openpyxl.xlsx", "values-xlwt.xls"}) {
+            const SheetText s = SpreadsheetReader::read(dir.filePath(name));
+            QCOMPARE(s.name, QStringLiteral("数值"));
+            QStringList got;
+            for (int c = 0; c < expected.size(); ++c)
+                got << s.cell(0, c);
+            for (int c = 0; c < expected.size(); ++c)
+                QVERIFY2(got.at(c) == expected.at(c), qPrintable(QStringLiteral("%1 column %2: %3").arg(name).arg(c + 1).arg(got.at(c).left(40))));
+        }
+    }
+
     // What openpyxl and other writers put into packages: inline strings,
     // an absolute sheet path, phonetic runs, cached formula results,
     // booleans, cells without references, the 1904 date system.
@@ -190,10 +210,41 @@ private slots:
         const SheetText s = b.take();
         QCOMPARE(grid(s, 3), (QList<QStringList>{{"a", "b,\"c\"\nd"}, {}, {"", "x\t", "unclosed"}}));
         QCOMPARE(CsvReader::separatorOf(QStringLiteral("姓名\t电话\n")), QChar(u'\t'));
+        // Counted outside quotes on the first lines: commas in a
+        // tab-separated header, tabs inside quoted comma-separated fields.
+        QCOMPARE(CsvReader::separatorOf(QStringLiteral("姓名\t电话\t地址(省,市,区)\n张三\t138\t北京\n")), QChar(u'\t'));
+        QCOMPARE(CsvReader::separatorOf(QStringLiteral("姓名,备注\n张三,\"a\tb\tc\"\n")), QChar(u','));
+        QCOMPARE(CsvReader::separatorOf(QStringLiteral("姓名,电话\n")), QChar(u','));
+        QCOMPARE(CsvReader::separatorOf(QString()), QChar(u','));
         // 联通 in GBK is also a valid-looking byte pair run: strict UTF-8
         // rejects it, so it is read as GBK.
         QCOMPARE(CsvReader::decode(toGbk(QStringLiteral("联通,电话"))), QStringLiteral("联通,电话"));
         QCOMPARE(CsvReader::decode("\xEF\xBB\xBF" + QStringLiteral("邮编").toUtf8()), QStringLiteral("邮编"));
+    }
+
+    // "Unicode 文本" from a spreadsheet program: UTF-16 with its byte order
+    // mark, tab-separated; and an empty file says it is empty.
+    void unicodeTextAndEmptyFiles()
+    {
+        QTemporaryDir dir;
+        const QString text = QStringLiteral("姓名\t电话\t地址(省,市,区)\r\n张三\t13800001111\t北京\r\n");
+        QByteArray le("\xFF\xFE", 2), be("\xFE\xFF", 2);
+        for (const QChar c : text) {
+            le += char(c.unicode() & 0xFF);
+            le += char(c.unicode() >> 8);
+            be += char(c.unicode() >> 8);
+            be += char(c.unicode() & 0xFF);
+        }
+        QVERIFY(test::writeBytes(dir.filePath("unicode.txt"), le));
+        QVERIFY(test::writeBytes(dir.filePath("unicode-be.csv"), be));
+        for (const char *name : {"unicode.txt", "unicode-be.csv"}) {
+            const SheetText s = SpreadsheetReader::read(dir.filePath(name));
+            QCOMPARE(grid(s, 3), (QList<QStringList>{{"姓名", "电话", "地址(省,市,区)"}, {"张三", "13800001111", "北京"}}));
+        }
+        for (const char *name : {"empty.csv", "empty.xls", "blank.csv"}) {
+            QVERIFY(test::writeBytes(dir.filePath(name), QByteArray(name) == "blank.csv" ? "\r\n\r\n" : ""));
+            QCOMPARE(failureOf(dir.filePath(name)), SpreadsheetError::Kind::Empty);
+        }
     }
 
     // Files that are no readable sheet end with a reason, never a crash.

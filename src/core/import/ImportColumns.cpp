@@ -1,7 +1,6 @@
 #include "ImportColumns.h"
 
 #include "core/office/SpreadsheetReader.h"
-#include "core/util/TextUtils.h"
 
 namespace kdd {
 
@@ -49,11 +48,34 @@ bool importFieldOfBox(const QString &box, ImportField *field)
     return false;
 }
 
+namespace {
+
+// Blanks a spreadsheet cell may carry around its text: control characters
+// and spaces, and the full-width space (U+3000), the no-break space and a
+// stray byte order mark that Chinese input and web pages leave.
+bool isCellBlank(QChar c)
+{
+    return c.unicode() <= 0x20 || c.unicode() == 0x3000 || c.unicode() == 0x00A0 || c.unicode() == 0xFEFF;
+}
+
+} // namespace
+
+QString trimCellText(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isCellBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isCellBlank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 QStringList sheetHeaders(const SheetText &sheet)
 {
     QStringList out;
     for (int c = 0; c < sheet.colCount; ++c) {
-        const QString h = trimBlanks(sheet.cell(0, c));
+        const QString h = trimCellText(sheet.cell(0, c));
         if (h.isEmpty())
             break;
         out << h;
@@ -64,7 +86,7 @@ QStringList sheetHeaders(const SheetText &sheet)
 QString matchedCell(const SheetText &sheet, const ColumnMatch &match, int row, ImportField field)
 {
     const int c = match.column(field);
-    QString text = c > 0 ? trimBlanks(sheet.cell(row, c - 1)) : QString();
+    QString text = c > 0 ? trimCellText(sheet.cell(row, c - 1)) : QString();
     if (field == ImportField::Phone || field == ImportField::Mobile)
         text.remove(QLatin1Char('\''));
     return text;
@@ -89,9 +111,12 @@ ColumnMatch autoMatchColumns(const QStringList &headers, ImportScene scene)
     for (int i = 0; i < headers.size(); ++i) {
         const QString &h = headers.at(i);
         const int col = i + 1;
+        // "联系人电话", "联系人手机", "联系人地址": the more specific word
+        // says what the column holds, not the "联系人" before it.
+        const bool contactOf = has(h, {u"联系人"}) && !has(h, {u"电话", u"手机", u"地址", u"邮编"});
         if (is(h, {u"全称", u"单位名称", u"公司"}))
             m.set(F::Name, col);
-        else if (has(h, {u"姓名", u"联系人"}) || is(h, {u"收货人"}))
+        else if (has(h, {u"姓名"}) || contactOf || is(h, {u"收货人", u"收件人"}))
             m.set(F::Contact, col);
         else if (has(h, {u"电话"}) || is(h, {u"联系方式", u"座机"}))
             m.set(F::Phone, col);

@@ -54,6 +54,10 @@ private:
     std::array<int, kImportFieldCount> m_columns{};
 };
 
+// A cell's text without the blanks around it: spaces and control
+// characters, full-width (U+3000) and no-break spaces.
+QString trimCellText(const QString &text);
+
 // Row 1 of the sheet, each text trimmed, up to the first empty one.
 QStringList sheetHeaders(const SheetText &sheet);
 

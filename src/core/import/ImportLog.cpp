@@ -2,6 +2,8 @@
 
 #include "core/util/ProgramFolder.h"
 
+#include <QRegularExpression>
+
 namespace kdd {
 
 namespace {
@@ -17,6 +19,16 @@ QString oneLine(QString text)
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text;
+}
+
+// The summary as one line: its lines joined as they read, with no blank
+// where a line break was ("成功！ 其中跳过了" would read as a gap).
+QString summaryLine(const QString &text)
+{
+    QString out;
+    for (const QString &line : text.split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n"))))
+        out += line.trimmed();
+    return out;
 }
 
 } // namespace
@@ -66,7 +78,7 @@ bool ImportLog::write(const QString *summary)
 {
     QList<IniFile::SectionValues> sections{{kLog, m_log}, {kErr, m_err}};
     if (summary)
-        sections.append({kInfo, {{QStringLiteral("MessageInfo"), oneLine(*summary)}}});
+        sections.append({kInfo, {{QStringLiteral("MessageInfo"), summaryLine(*summary)}}});
     if (!m_ini.replaceSections(sections))
         return false;
     m_dirty = false;

@@ -125,8 +125,9 @@ QString PartyImporter::summaryText(int added, int skipped, int unreadFormulas)
     if (skipped > 0)
         text += QStringLiteral(" 其中跳过了%1 条重复的或无效(单位、联系人、电话都为空)的记录！").arg(skipped);
     if (unreadFormulas > 0)
-        text += QStringLiteral("\r\n注意：表格中有 %1 个公式单元格没有保存计算结果，已按空白导入。"
+        text += QStringLiteral("%1注意：表格中有 %2 个公式单元格没有保存计算结果，已按空白导入。"
                                "请在电子表格软件中打开并保存该文件后再导入。")
+                    .arg(text.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral("\r\n"))
                     .arg(unreadFormulas);
     return text;
 }
@@ -237,13 +238,17 @@ ImportResult PartyImporter::run(const SheetText &sheet, ColumnMatch match, const
             throw CommitFailed{e.message()};
         }
 
+        // Why the last row failed: when the database rolled the batch back
+        // itself (disk full), committing only says no transaction is open,
+        // and the row's error is the cause to report.
+        QString rowError;
         const auto commit = [&] {
             if (batch) {
                 try {
                     batch->commit();
                 } catch (const DbError &e) {
                     batch.reset();
-                    throw CommitFailed{e.message()};
+                    throw CommitFailed{rowError.isEmpty() ? e.message() : rowError};
                 }
                 batch.reset();
             }
@@ -323,8 +328,10 @@ ImportResult PartyImporter::run(const SheetText &sheet, ColumnMatch match, const
                     try {
                         insert->insert(values);
                         stored = true;
-                    } catch (const DbError &) {
-                        // Logged by the connection.
+                    } catch (const DbError &e) {
+                        // Logged by the connection; kept to tell the cause
+                        // when the database rolls the batch back.
+                        rowError = e.message();
                     }
                     if (stored) {
                         ++result.added;
@@ -338,6 +345,7 @@ ImportResult PartyImporter::run(const SheetText &sheet, ColumnMatch match, const
                         // The database may have ended the transaction itself
                         // (disk full): committing now tells.
                         commit();
+                        rowError.clear();
                     }
                 }
             }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kdd::CellText {
@@ -255,6 +256,69 @@ QString date(double serial, QStringView code)
         }
     }
     return out;
+}
+
+namespace {
+
+// Display codes of the built-in number formats that are dates or times and
+// do not read as plain yyyy-m-d.
+QString builtinDateCode(int id)
+{
+    switch (id) {
+    case 18: return QStringLiteral("h:mm AM/PM");
+    case 19: return QStringLiteral("h:mm:ss AM/PM");
+    case 20: return QStringLiteral("h:mm");
+    case 21: case 46: return QStringLiteral("h:mm:ss");
+    case 45: return QStringLiteral("mm:ss");
+    case 27: case 28: case 31: case 36: case 50: case 51: case 54:
+        return QStringLiteral("yyyy\"年\"m\"月\"d\"日\"");
+    case 32: return QStringLiteral("h\"时\"mm\"分\"");
+    case 33: return QStringLiteral("h\"时\"mm\"分\"ss\"秒\"");
+    case 57: return QStringLiteral("yyyy\"年\"m\"月\"");
+    case 58: return QStringLiteral("m\"月\"d\"日\"");
+    default: return {};
+    }
+}
+
+} // namespace
+
+NumberFormat NumberFormat::of(int id, const QString &code)
+{
+    NumberFormat f;
+    if (isDateFormat(id, code)) {
+        f.kind = Kind::Date;
+        f.code = code.isEmpty() ? builtinDateCode(id) : code;
+        return f;
+    }
+    // The positive section of a custom code decides.
+    const QString positive = code.section(QLatin1Char(';'), 0, 0);
+    if (id == 9 || id == 10 || (!positive.isEmpty() && positive.endsWith(QLatin1Char('%')))) {
+        f.kind = Kind::Percent;
+    } else if (!positive.isEmpty() && positive.size() <= 30
+               && std::all_of(positive.cbegin(), positive.cend(), [](QChar c) { return c == u'0'; })) {
+        f.kind = Kind::Zeros;
+        f.digits = int(positive.size());
+    }
+    return f;
+}
+
+QString NumberFormat::show(double value, bool date1904) const
+{
+    switch (kind) {
+    case Kind::Date:
+        return date(value + (date1904 ? 1462 : 0), code);
+    case Kind::Percent:
+        return number(value * 100) + QLatin1Char('%');
+    case Kind::Zeros:
+        // Whole numbers only: a fraction shown through "000000" would be
+        // rounded, and the stored value is the truer text then.
+        if (value >= 0 && value < 1e15 && value == std::trunc(value))
+            return QString::number(qint64(value)).rightJustified(digits, QLatin1Char('0'));
+        return number(value);
+    case Kind::General:
+        break;
+    }
+    return number(value);
 }
 
 } // namespace kdd::CellText

@@ -21,4 +21,21 @@ bool isDateFormat(int numFmtId, QStringView code);
 // serial has a time of day.
 QString date(double serial, QStringView code);
 
+// How a cell's number format shows a number, the same for every format
+// that stores numbers with a format (.xlsx, .xls): dates as the format
+// lays them out, percentages with their sign, a format of zeros only
+// ("000000", the spreadsheet's postcode format) with its leading zeros,
+// anything else as General.
+struct NumberFormat
+{
+    enum class Kind { General, Date, Percent, Zeros };
+    Kind kind = Kind::General;
+    QString code;     // Date: the layout
+    int digits = 0;   // Zeros: the least number of digits
+
+    // The format of a built-in id or, when code is not empty, of a custom code.
+    static NumberFormat of(int numFmtId, const QString &code);
+    QString show(double value, bool date1904) const;
+};
+
 } // namespace kdd::CellText

@@ -14,6 +14,15 @@ const QString kNsOffice = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:
 const QString kNsTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
 const QString kNsText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
 
+// A repeat or blank count: at least 1, at most limit (or 1 when the limit
+// leaves no room), whatever the number written.
+int repeatCount(QStringView written, int limit)
+{
+    bool ok = false;
+    const qint64 n = written.toLongLong(&ok);
+    return int(std::clamp<qint64>(ok ? n : 1, 1, std::max(1, limit)));
+}
+
 // Thrown past the first table, so the other sheets are never unpacked.
 struct FirstTableRead {};
 
@@ -28,7 +37,7 @@ public:
         const QString part = QStringLiteral("content.xml");
         const qint64 total = std::max<qint64>(1, m_zip.statedSize(part));
         try {
-            streamXmlPart(m_zip, m_path, part, m_limits.maxUnpackedBytes, [this](X &x) { token(x); },
+            streamXmlPart(m_zip, m_path, part, m_limits, [this](X &x) { token(x); },
                           [&](qint64 done) {
                               if (m_progress && !m_progress(std::min(done, total), total))
                                   SheetErrors::cancelled();
@@ -65,7 +74,7 @@ private:
         if (type == X::StartElement && x.namespaceUri() == kNsTable) {
             const auto a = x.attributes();
             if (x.name() == u"table-row") {
-                m_rowRepeat = std::max(1, a.value(kNsTable, QLatin1String("number-rows-repeated")).toInt());
+                m_rowRepeat = repeatCount(a.value(kNsTable, QLatin1String("number-rows-repeated")), m_limits.maxRows);
                 m_rowCells.clear();
                 m_col = 0;
             } else if (x.name() == u"table-cell" || x.name() == u"covered-table-cell") {
@@ -73,7 +82,8 @@ private:
                 m_value = a.value(kNsOffice, QLatin1String("value")).toString();
                 m_dateValue = a.value(kNsOffice, QLatin1String("date-value")).toString();
                 m_boolValue = a.value(kNsOffice, QLatin1String("boolean-value")).toString();
-                m_colRepeat = std::max(1, a.value(kNsTable, QLatin1String("number-columns-repeated")).toInt());
+                m_colRepeat = repeatCount(a.value(kNsTable, QLatin1String("number-columns-repeated")),
+                                          m_limits.maxColumns);
                 m_paras.clear();
                 m_paraCount = 0;
                 m_depth = 0;
@@ -84,12 +94,14 @@ private:
             // Filler rows (a million repeated empty ones) are never expanded.
             if (!m_rowCells.isEmpty())
                 for (int i = 0; i < m_rowRepeat; ++i) {
-                    if (m_row + i >= m_limits.maxRows)
+                    if (qint64(m_row) + i >= m_limits.maxRows)
                         SheetErrors::tooLarge(QStringLiteral("超过 %1 行").arg(m_limits.maxRows));
                     for (const auto &[c, text] : std::as_const(m_rowCells))
                         m_sheet.set(m_row + i, c, text);
                 }
-            m_row += m_rowRepeat;
+            // Past the last row a sheet can have, rows are only counted
+            // there: a later non-empty one stops reading, none overflows.
+            m_row = int(std::min<qint64>(qint64(m_row) + m_rowRepeat, m_limits.maxRows));
         }
     }
 
@@ -103,14 +115,17 @@ private:
             } else if (x.namespaceUri() == kNsText) {
                 if (x.name() == u"p" || x.name() == u"h") {
                     if (m_paraCount++)
-                        m_paras += QLatin1Char('\n');
-                } else if (x.name() == u"s")
-                    m_paras += QString(std::max(1, x.attributes().value(kNsText, QLatin1String("c")).toInt()),
-                                       QLatin1Char(' '));
-                else if (x.name() == u"tab")
-                    m_paras += QLatin1Char('\t');
+                        appendCellText(m_paras, u"\n");
+                } else if (x.name() == u"s") {
+                    // Never more blanks than a cell can hold.
+                    const int room = ReadLimits::MaxCellChars - int(m_paras.size());
+                    const int count = repeatCount(x.attributes().value(kNsText, QLatin1String("c")), room);
+                    if (room > 0)
+                        m_paras += QString(count, QLatin1Char(' '));
+                } else if (x.name() == u"tab")
+                    appendCellText(m_paras, u"\t");
                 else if (x.name() == u"line-break")
-                    m_paras += QLatin1Char('\n');
+                    appendCellText(m_paras, u"\n");
             }
             break;
         case X::EndElement:
@@ -122,7 +137,7 @@ private:
             break;
         case X::Characters:
             if (!m_annotation)
-                m_paras += x.text();
+                appendCellText(m_paras, x.text());
             break;
         default:
             break;

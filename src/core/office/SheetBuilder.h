@@ -6,22 +6,52 @@ namespace kdd {
 
 // Collects a sheet's non-empty cells within the read limits; the format
 // readers share it so the used range means the same for every format.
+// Cells may come in any order; a later text for the same cell wins.
 class SheetBuilder
 {
 public:
     explicit SheetBuilder(const ReadLimits &limits) : m_limits(limits) {}
 
-    // Empty text never extends the used range. Throws SpreadsheetError past
-    // the limits.
-    void set(int row, int column, const QString &text);
+    // Empty text never extends the used range; text past a cell's length
+    // is cut. Throws SpreadsheetError past the limits.
+    void set(int row, int column, QStringView text);
     void noteUnreadFormula() { ++m_sheet.unreadFormulaCells; }
-    void setName(const QString &name) { m_sheet.name = name; }
-    SheetText take() { return std::move(m_sheet); }
+    void setName(const QString &name) { m_sheet.name = name.left(ReadLimits::MaxCellChars); }
+    SheetText take();
 
 private:
     ReadLimits m_limits;
     SheetText m_sheet;
-    qint64 m_cells = 0;
+    bool m_sorted = true;
+};
+
+// Appends to a cell's text being read, never past a cell's length, so a
+// run of billions of characters costs no more than one full cell.
+inline void appendCellText(QString &text, QStringView more)
+{
+    const qsizetype room = ReadLimits::MaxCellChars - text.size();
+    if (room > 0)
+        text += more.left(room);
+}
+
+// A workbook's shared string table, held as one text and where each string
+// starts. A sheet holding at most maxCells cells can show no more strings
+// than that, so a table claiming more is no workbook's.
+class SharedStrings
+{
+public:
+    explicit SharedStrings(const ReadLimits &limits) : m_limits(limits) {}
+
+    // Throws SpreadsheetError (too large) past the limits.
+    void add(QStringView text);
+    // The string at index; empty for an index the table does not have.
+    QString at(qint64 index) const;
+    qsizetype size() const { return m_starts.size(); }
+
+private:
+    ReadLimits m_limits;
+    QString m_chars;
+    QList<quint32> m_starts;
 };
 
 namespace SheetErrors {
@@ -30,6 +60,7 @@ namespace SheetErrors {
 [[noreturn]] void cancelled();
 [[noreturn]] void notASpreadsheet(const QString &path);
 [[noreturn]] void passwordProtected();
+[[noreturn]] void empty(const QString &path);
 } // namespace SheetErrors
 
 // The per-format readers, chosen by SpreadsheetReader::forFile.

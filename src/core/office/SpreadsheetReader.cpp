@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <limits>
+
 namespace kdd {
 
 namespace SheetErrors {
@@ -43,9 +46,40 @@ void passwordProtected()
                            QStringLiteral("该工作簿设有打开密码，无法读取。请在电子表格软件中取消密码并另存后再导入。"));
 }
 
+void empty(const QString &path)
+{
+    throw SpreadsheetError(SpreadsheetError::Kind::Empty,
+                           QStringLiteral("“%1”是空文件，里面没有可以导入的数据。").arg(QFileInfo(path).fileName()));
+}
+
 } // namespace SheetErrors
 
-void SheetBuilder::set(int row, int column, const QString &text)
+QString SheetText::cell(int row, int column) const
+{
+    const auto key = [](qint32 r, qint32 c) { return (qint64(r) << 32) | quint32(c); };
+    const qint64 wanted = key(row, column);
+    const auto it = std::lower_bound(m_cells.cbegin(), m_cells.cend(), wanted,
+                                     [&](const Cell &c, qint64 k) { return key(c.row, c.column) < k; });
+    if (it == m_cells.cend() || it->row != row || it->column != column)
+        return {};
+    return m_chars.mid(it->start, it->length);
+}
+
+SheetText SheetText::fromRows(const QList<QStringList> &rows)
+{
+    ReadLimits unbounded;
+    unbounded.maxCells = std::numeric_limits<qint64>::max();
+    unbounded.maxChars = std::numeric_limits<quint32>::max();
+    unbounded.maxRows = std::numeric_limits<int>::max();
+    unbounded.maxColumns = std::numeric_limits<int>::max();
+    SheetBuilder b(unbounded);
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows.at(r).size(); ++c)
+            b.set(r, c, rows.at(r).at(c));
+    return b.take();
+}
+
+void SheetBuilder::set(int row, int column, QStringView text)
 {
     if (text.isEmpty())
         return;
@@ -55,16 +89,63 @@ void SheetBuilder::set(int row, int column, const QString &text)
         SheetErrors::tooLarge(QStringLiteral("超过 %1 行").arg(m_limits.maxRows));
     if (column >= m_limits.maxColumns)
         SheetErrors::tooLarge(QStringLiteral("超过 %1 列").arg(m_limits.maxColumns));
-    if (row >= m_sheet.rows.size())
-        m_sheet.rows.resize(row + 1);
-    QStringList &r = m_sheet.rows[row];
-    if (column >= r.size())
-        r.resize(column + 1);
-    if (r.at(column).isEmpty() && ++m_cells > m_limits.maxCells)
+    if (m_sheet.m_cells.size() >= m_limits.maxCells)
         SheetErrors::tooLarge(QStringLiteral("超过 %1 个单元格").arg(m_limits.maxCells));
-    r[column] = text;
+    text = text.left(ReadLimits::MaxCellChars);
+    if (m_sheet.m_chars.size() + text.size() > m_limits.maxChars)
+        SheetErrors::tooLarge(QStringLiteral("文字超过 %1 万字").arg(m_limits.maxChars / 10000));
+    if (!m_sheet.m_cells.isEmpty()) {
+        const SheetText::Cell &last = m_sheet.m_cells.constLast();
+        if (row < last.row || (row == last.row && column <= last.column))
+            m_sorted = false;
+    }
+    m_sheet.m_cells.append({row, column, quint32(m_sheet.m_chars.size()), quint32(text.size())});
+    m_sheet.m_chars += text;
     m_sheet.rowCount = std::max(m_sheet.rowCount, row + 1);
     m_sheet.colCount = std::max(m_sheet.colCount, column + 1);
+}
+
+SheetText SheetBuilder::take()
+{
+    if (!m_sorted) {
+        // Out of order (a hand-made file): sort, and of two texts for one
+        // cell keep the later, as reading it twice in order would.
+        auto &cells = m_sheet.m_cells;
+        std::stable_sort(cells.begin(), cells.end(), [](const SheetText::Cell &a, const SheetText::Cell &b) {
+            return a.row != b.row ? a.row < b.row : a.column < b.column;
+        });
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            if (kept > 0 && cells[kept - 1].row == cells[i].row && cells[kept - 1].column == cells[i].column)
+                cells[kept - 1] = cells[i];
+            else
+                cells[kept++] = cells[i];
+        }
+        cells.resize(kept);
+        m_sorted = true;
+    }
+    m_sheet.m_cells.squeeze();
+    return std::move(m_sheet);
+}
+
+void SharedStrings::add(QStringView text)
+{
+    text = text.left(ReadLimits::MaxCellChars);
+    if (m_starts.size() >= m_limits.maxCells)
+        SheetErrors::tooLarge(QStringLiteral("共享文字超过 %1 条").arg(m_limits.maxCells));
+    if (m_chars.size() + text.size() > m_limits.maxChars)
+        SheetErrors::tooLarge(QStringLiteral("共享文字超过 %1 万字").arg(m_limits.maxChars / 10000));
+    m_starts.append(quint32(m_chars.size()));
+    m_chars += text;
+}
+
+QString SharedStrings::at(qint64 index) const
+{
+    if (index < 0 || index >= m_starts.size())
+        return {};
+    const qsizetype start = m_starts.at(index);
+    const qsizetype end = index + 1 < m_starts.size() ? qsizetype(m_starts.at(index + 1)) : m_chars.size();
+    return m_chars.mid(start, end - start);
 }
 
 namespace {
@@ -91,7 +172,18 @@ bool holdsEncryptedPackage(QFile &file)
 
 bool looksLikeText(const QByteArray &head)
 {
+    // UTF-16 text ("Unicode 文本" from a spreadsheet program) is full of
+    // zero bytes but starts with its byte order mark.
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
+        return true;
     return !head.contains('\0');
+}
+
+bool startsWithMarkup(const QByteArray &head)
+{
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
+        return false;
+    return head.trimmed().startsWith('<') || head.startsWith("\xEF\xBB\xBF<");
 }
 
 } // namespace
@@ -104,6 +196,8 @@ std::unique_ptr<SpreadsheetReader> SpreadsheetReader::forFile(const QString &pat
                                QStringLiteral("文件不存在或无法读取：%1").arg(path));
     const QByteArray head = file.read(4096);
     const QString suffix = QFileInfo(path).suffix().toLower();
+    if (file.size() == 0)
+        SheetErrors::empty(path);
 
     if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06")) {
         file.close();
@@ -128,14 +222,24 @@ std::unique_ptr<SpreadsheetReader> SpreadsheetReader::forFile(const QString &pat
     // text under an .xls name.
     const bool textName = suffix == QLatin1String("csv") || suffix == QLatin1String("txt")
         || suffix == QLatin1String("tsv") || suffix == QLatin1String("xls");
-    if (textName && looksLikeText(head) && !head.trimmed().startsWith('<'))
+    if (textName && looksLikeText(head) && !startsWithMarkup(head))
         return std::make_unique<CsvReader>(path, limits);
     SheetErrors::notASpreadsheet(path);
 }
 
 SheetText SpreadsheetReader::read(const QString &path, const ReadProgress &progress, const ReadLimits &limits)
 {
-    return forFile(path, limits)->readFirstSheet(progress);
+    // Whatever a file does to a reader ends as a SpreadsheetError: memory
+    // refused, or a fault no check foresaw, never ends the program.
+    try {
+        return forFile(path, limits)->readFirstSheet(progress);
+    } catch (const SpreadsheetError &) {
+        throw;
+    } catch (const std::bad_alloc &) {
+        SheetErrors::tooLarge(QStringLiteral("内存不足"));
+    } catch (const std::exception &e) {
+        SheetErrors::damaged(path, QString::fromLocal8Bit(e.what()));
+    }
 }
 
 QString SpreadsheetReader::fileDialogFilter()

@@ -18,29 +18,41 @@ namespace kdd {
 struct SheetText
 {
     QString name;
-    // Stored sparsely: a row may be shorter than colCount (its missing
-    // cells are empty) and rows past the last used one are absent.
-    QList<QStringList> rows;
     int rowCount = 0;   // last non-empty row + 1
     int colCount = 0;   // last non-empty column + 1
     // Formula cells whose stored result this format's reader cannot give;
     // they read as empty.
     int unreadFormulaCells = 0;
 
-    QString cell(int row, int column) const
+    QString cell(int row, int column) const;
+    // Non-empty cells held.
+    qsizetype cellCount() const { return m_cells.size(); }
+
+    // A sheet of the given rows (row 0 first); empty texts are not held.
+    static SheetText fromRows(const QList<QStringList> &rows);
+
+private:
+    friend class SheetBuilder;
+
+    // Stored sparsely: only non-empty cells, sorted by row and column, all
+    // texts in one buffer. A cell far to the right or a million rows apart
+    // costs one entry, not the empty cells before it.
+    struct Cell
     {
-        if (row < 0 || row >= rows.size() || column < 0)
-            return {};
-        const QStringList &r = rows.at(row);
-        return column < r.size() ? r.at(column) : QString();
-    }
+        qint32 row;
+        qint32 column;
+        quint32 start;    // in m_chars
+        quint32 length;
+    };
+    QList<Cell> m_cells;
+    QString m_chars;
 };
 
 // Why a file could not be read. message() is the Chinese text for the user.
 class SpreadsheetError : public std::runtime_error
 {
 public:
-    enum class Kind { Unreadable, NotASpreadsheet, PasswordProtected, Damaged, TooLarge, Cancelled };
+    enum class Kind { Unreadable, NotASpreadsheet, PasswordProtected, Damaged, TooLarge, Cancelled, Empty };
 
     SpreadsheetError(Kind kind, const QString &message)
         : std::runtime_error(message.toStdString()), m_kind(kind), m_message(message) {}
@@ -57,9 +69,22 @@ private:
 // spreadsheet program can save.
 struct ReadLimits
 {
+    // A spreadsheet cell holds at most this many characters; longer text
+    // (only a broken or hostile file has it) is cut there.
+    static constexpr int MaxCellChars = 32'767;
+
     qint64 maxUnpackedBytes = qint64(2) * 1024 * 1024 * 1024;   // one XML part, uncompressed
     qint64 maxTextFileBytes = qint64(512) * 1024 * 1024;        // a .csv
-    qint64 maxCells = 20'000'000;                               // non-empty cells
+    qint64 maxBinaryFileBytes = qint64(256) * 1024 * 1024;      // an .xls
+    // Non-empty cells, and all their characters together: with the sparse
+    // storage (16 bytes a cell, 2 a character) a sheet stays under 200 MB,
+    // and an import with its duplicate keys under 500 MB. A million rows
+    // of six columns fit.
+    qint64 maxCells = 6'000'000;
+    qint64 maxChars = 48 * 1024 * 1024;
+    // A run of XML text, or one tag with its attributes, in bytes: far
+    // above any cell's (entities and all), far below memory trouble.
+    qint64 maxXmlRunBytes = 4 * 1024 * 1024;
     int maxRows = 1'048'576;
     int maxColumns = 16'384;
 };
@@ -90,7 +115,8 @@ public:
     // meant as a table from anything else. Throws SpreadsheetError for a
     // missing file, an unknown format or a password-protected workbook.
     static std::unique_ptr<SpreadsheetReader> forFile(const QString &path, const ReadLimits &limits = {});
-    // forFile + readFirstSheet.
+    // forFile + readFirstSheet; every failure, memory refused included,
+    // comes as a SpreadsheetError.
     static SheetText read(const QString &path, const ReadProgress &progress = {}, const ReadLimits &limits = {});
 
     // The file dialog's filter: all readable formats first, then each.

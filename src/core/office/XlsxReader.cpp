@@ -8,12 +8,23 @@
 
 namespace kdd {
 
-void streamXmlPart(const ZipPackage &zip, const QString &path, const QString &part, qint64 limit,
+void XmlRunGuard::check(QByteArrayView bytes)
+{
+    for (const char ch : bytes) {
+        if (ch == '<' || ch == '>')
+            m_run = 0;
+        else if (++m_run > m_limit)
+            SheetErrors::tooLarge(QStringLiteral("%1 中有一段超过 %2 MB 的文字").arg(m_part).arg(m_limit / (1024 * 1024)));
+    }
+}
+
+void streamXmlPart(const ZipPackage &zip, const QString &path, const QString &part, const ReadLimits &limits,
                    const std::function<void(QXmlStreamReader &)> &onToken, const std::function<void(qint64)> &advanced)
 {
     if (!zip.has(part))
         return;
     QXmlStreamReader x;
+    XmlRunGuard guard(part, limits.maxXmlRunBytes);
     bool ended = false;
     const auto drain = [&] {
         while (!ended) {
@@ -30,7 +41,8 @@ void streamXmlPart(const ZipPackage &zip, const QString &path, const QString &pa
             onToken(x);
         }
     };
-    zip.stream(part, limit, [&](const QByteArray &piece) {
+    zip.stream(part, limits.maxUnpackedBytes, [&](const QByteArray &piece) {
+        guard.check(piece);
         x.addData(piece);
         drain();
     }, advanced);
@@ -38,35 +50,20 @@ void streamXmlPart(const ZipPackage &zip, const QString &path, const QString &pa
         SheetErrors::damaged(path, part);
 }
 
+QByteArray readSmallXmlPart(const ZipPackage &zip, const QString &part, const ReadLimits &limits)
+{
+    XmlRunGuard guard(part, limits.maxXmlRunBytes);
+    QByteArray out;
+    zip.stream(part, kSmallXmlPartBytes, [&](const QByteArray &piece) {
+        guard.check(piece);
+        out += piece;
+    });
+    return out;
+}
+
 namespace {
 
 using X = QXmlStreamReader;
-
-// Display codes of the built-in number formats that are dates or times and
-// do not read as plain yyyy-m-d.
-QString builtinDateCode(int id)
-{
-    switch (id) {
-    case 18: return QStringLiteral("h:mm AM/PM");
-    case 19: return QStringLiteral("h:mm:ss AM/PM");
-    case 20: return QStringLiteral("h:mm");
-    case 21: case 46: return QStringLiteral("h:mm:ss");
-    case 45: return QStringLiteral("mm:ss");
-    case 27: case 28: case 31: case 36: case 50: case 51: case 54:
-        return QStringLiteral("yyyy\"年\"m\"月\"d\"日\"");
-    case 32: return QStringLiteral("h\"时\"mm\"分\"");
-    case 33: return QStringLiteral("h\"时\"mm\"分\"ss\"秒\"");
-    case 57: return QStringLiteral("yyyy\"年\"m\"月\"");
-    case 58: return QStringLiteral("m\"月\"d\"日\"");
-    default: return {};
-    }
-}
-
-struct CellStyle
-{
-    enum Kind { Plain, Date, Percent } kind = Plain;
-    QString code;
-};
 
 // "B12" → column 1, row 11; false without a row number.
 bool parseRef(QStringView ref, int *row, int *column)
@@ -87,11 +84,15 @@ bool parseRef(QStringView ref, int *row, int *column)
     return true;
 }
 
+// A workbook has at most 64,000 cell formats; styles past that are no
+// real workbook's and read as plain.
+constexpr qsizetype kMaxCellStyles = 65'536;
+
 class XlsxParse
 {
 public:
     XlsxParse(const QString &path, const ReadLimits &limits, const ReadProgress &progress)
-        : m_path(path), m_limits(limits), m_progress(progress), m_zip(path), m_sheet(limits) {}
+        : m_path(path), m_limits(limits), m_progress(progress), m_zip(path), m_sheet(limits), m_shared(limits) {}
 
     SheetText run()
     {
@@ -101,7 +102,7 @@ public:
         readStyles();
         readSharedStrings();
         const qint64 total = std::max<qint64>(1, m_zip.statedSize(part));
-        streamXmlPart(m_zip, m_path, part, m_limits.maxUnpackedBytes,
+        streamXmlPart(m_zip, m_path, part, m_limits,
                       [this](X &x) { sheetToken(x); },
                       [&](qint64 done) {
                           if (m_progress && !m_progress(std::min(done, total), total))
@@ -111,12 +112,10 @@ public:
     }
 
 private:
-    static constexpr qint64 kSmallPart = 256 * 1024 * 1024;
-
     QString firstSheetPart()
     {
         QString rid;
-        X wb(m_zip.read(QStringLiteral("xl/workbook.xml"), kSmallPart));
+        X wb(readSmallXmlPart(m_zip, QStringLiteral("xl/workbook.xml"), m_limits));
         while (!wb.atEnd() && rid.isEmpty()) {
             if (wb.readNext() != X::StartElement)
                 continue;
@@ -131,7 +130,7 @@ private:
             }
         }
         QString target;
-        X rels(m_zip.read(QStringLiteral("xl/_rels/workbook.xml.rels"), kSmallPart));
+        X rels(readSmallXmlPart(m_zip, QStringLiteral("xl/_rels/workbook.xml.rels"), m_limits));
         while (!rels.atEnd() && target.isEmpty())
             if (rels.readNext() == X::StartElement && rels.name() == u"Relationship"
                 && rels.attributes().value(QLatin1String("Id")) == rid)
@@ -147,7 +146,7 @@ private:
     {
         QHash<int, QString> custom;
         bool inXfs = false;
-        X x(m_zip.read(QStringLiteral("xl/styles.xml"), kSmallPart));
+        X x(readSmallXmlPart(m_zip, QStringLiteral("xl/styles.xml"), m_limits));
         while (!x.atEnd()) {
             const auto token = x.readNext();
             if (token == X::EndElement && x.name() == u"cellXfs")
@@ -160,28 +159,17 @@ private:
                 custom.insert(id, a.value(QLatin1String("formatCode")).toString());
             else if (x.name() == u"cellXfs")
                 inXfs = true;
-            else if (inXfs && x.name() == u"xf") {
-                CellStyle style;
-                const QString code = custom.value(id);
-                if (isDateFormat(id, code)) {
-                    style.kind = CellStyle::Date;
-                    style.code = code.isEmpty() ? builtinDateCode(id) : code;
-                } else if (id == 9 || id == 10 || (!code.isEmpty() && code.endsWith(QLatin1Char('%')))) {
-                    style.kind = CellStyle::Percent;
-                }
-                m_styles.append(style);
-            }
+            else if (inXfs && x.name() == u"xf" && m_styles.size() < kMaxCellStyles)
+                m_styles.append(CellText::NumberFormat::of(id, custom.value(id)));
         }
     }
-
-    static bool isDateFormat(int id, const QString &code) { return CellText::isDateFormat(id, code); }
 
     void readSharedStrings()
     {
         bool inSi = false, inT = false;
         int skip = 0;   // depth inside phonetic runs
         QString current;
-        streamXmlPart(m_zip, m_path, QStringLiteral("xl/sharedStrings.xml"), m_limits.maxUnpackedBytes, [&](X &x) {
+        streamXmlPart(m_zip, m_path, QStringLiteral("xl/sharedStrings.xml"), m_limits, [&](X &x) {
             switch (x.tokenType()) {
             case X::StartElement:
                 if (skip || x.name() == u"rPh" || x.name() == u"phoneticPr")
@@ -199,12 +187,12 @@ private:
                     inT = false;
                 else if (x.name() == u"si") {
                     inSi = false;
-                    m_shared.append(current);
+                    m_shared.add(current);
                 }
                 break;
             case X::Characters:
                 if (inT && !skip)
-                    current += x.text();
+                    appendCellText(current, x.text());
                 break;
             default:
                 break;
@@ -220,8 +208,11 @@ private:
             const auto a = x.attributes();
             if (name == u"row") {
                 bool ok = false;
-                const int r = a.value(QLatin1String("r")).toInt(&ok);
-                m_row = ok && r > 0 ? r - 1 : m_row + 1;
+                const qint64 r = a.value(QLatin1String("r")).toLongLong(&ok);
+                // Past the last row a sheet can have, the row is noted as
+                // such (and a cell in it stops reading) without overflow.
+                const qint64 next = ok && r > 0 ? r - 1 : qint64(m_row) + 1;
+                m_row = int(std::min<qint64>(next, m_limits.maxRows));
                 m_col = -1;
             } else if (name == u"c") {
                 int r = 0, c = 0;
@@ -230,7 +221,7 @@ private:
                     m_col = c;
                 } else {   // the reference may be left out: next column of the row
                     m_cellRow = m_row;
-                    ++m_col;
+                    m_col = std::min(m_col + 1, m_limits.maxColumns);
                 }
                 m_type = a.value(QLatin1String("t")).toString();
                 m_style = a.value(QLatin1String("s")).toInt();
@@ -271,9 +262,9 @@ private:
         }
         case X::Characters:
             if (m_inV)
-                m_value += x.text();
+                appendCellText(m_value, x.text());
             else if (m_inIs && m_inT && !m_skip)
-                m_inline += x.text();
+                appendCellText(m_inline, x.text());
             break;
         default:
             break;
@@ -287,7 +278,7 @@ private:
             text = m_inline;
         else if (m_hasValue && !m_value.isEmpty()) {
             if (m_type == u"s")
-                text = m_shared.value(m_value.toInt());
+                text = m_shared.at(m_value.trimmed().toLongLong());
             else if (m_type == u"b")
                 text = m_value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
             else if (m_type == u"str" || m_type == u"e")
@@ -300,15 +291,7 @@ private:
             } else {
                 bool ok = false;
                 const double v = m_value.toDouble(&ok);
-                const CellStyle style = m_styles.value(m_style);
-                if (!ok)
-                    text = m_value;
-                else if (style.kind == CellStyle::Date)
-                    text = CellText::date(v + (m_date1904 ? 1462 : 0), style.code);
-                else if (style.kind == CellStyle::Percent)
-                    text = CellText::number(v * 100) + QLatin1Char('%');
-                else
-                    text = CellText::number(v);
+                text = ok ? m_styles.value(m_style).show(v, m_date1904) : m_value;
             }
         } else if (m_hasFormula) {
             // Saved without its result (written by a program that does not
@@ -324,8 +307,8 @@ private:
     ZipPackage m_zip;
     SheetBuilder m_sheet;
     bool m_date1904 = false;
-    QList<CellStyle> m_styles;
-    QStringList m_shared;
+    QList<CellText::NumberFormat> m_styles;
+    SharedStrings m_shared;
 
     int m_row = -1, m_col = -1, m_cellRow = 0, m_style = 0, m_skip = 0;
     QString m_type, m_value, m_inline;

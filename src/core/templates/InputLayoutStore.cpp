@@ -7,6 +7,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <limits>
+
 namespace kdd {
 
 namespace {
@@ -75,7 +78,11 @@ bool InputLayoutStore::moveAll(Axis axis, int delta)
     for (const QString &name : listedNames(view.value(kConfigItems.toCaseFolded()))) {
         bool ok = false;
         const qint64 value = view.value((name + suffix).toCaseFolded()).trimmed().toInt(&ok);
-        values.append({name + suffix, QString::number((ok ? value : 0) + delta)});
+        // Summed wide and held within an int: a hand-edited value near the
+        // limit stops there instead of wrapping to the other side.
+        const qint64 moved = std::clamp<qint64>((ok ? value : 0) + delta, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max());
+        values.append({name + suffix, QString::number(moved)});
     }
     if (values.isEmpty())
         return true;

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -209,6 +210,7 @@ void TfrmImport::edtFileChange()
     ui->btImport->setEnabled(!trimBlanks(path).isEmpty());
     m_sheet = SheetText();
     m_autoMatch = ColumnMatch();
+    ui->lbSheet->clear();
     fillChoiceBoxes({});
     if (trimBlanks(path).isEmpty())
         return;
@@ -230,8 +232,22 @@ void TfrmImport::edtFileChange()
             return;
         Messages::warn(QStringLiteral("不能打开Excel文件：") + e.message(), kPrompt, this);
         return;
+    } catch (const std::exception &) {
+        // The reader turns every failure into a SpreadsheetError; this is
+        // the last guard that keeps the program and its unsaved work alive.
+        setBusy(false);
+        ui->btImport->setEnabled(false);
+        const QString why = QStringLiteral("文件已损坏或格式不完整，无法读取：%1").arg(QFileInfo(path).fileName());
+        ui->StatusBar1->setText(why);
+        Messages::warn(QStringLiteral("不能打开Excel文件：") + why, kPrompt, this);
+        return;
     }
     setBusy(false);
+    // A workbook of several sheets is read from its first: the seller
+    // sees which one, and how many rows it holds.
+    ui->lbSheet->setText(m_sheet.name.isEmpty()
+                             ? QStringLiteral("已读取：共 %1 行（含列名行）").arg(m_sheet.rowCount)
+                             : QStringLiteral("已读取工作表“%1”：共 %2 行（含列名行）").arg(m_sheet.name).arg(m_sheet.rowCount));
     const QStringList headers = sheetHeaders(m_sheet);
     fillChoiceBoxes(headers);
     m_autoMatch = autoMatchColumns(headers, m_scene);
