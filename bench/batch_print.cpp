@@ -16,7 +16,7 @@
 #include "core/printing/PrintJob.h"
 #include "core/printing/PrintJobState.h"
 #include "core/printing/PrinterSetupHost.h"
-#include "ui/printing/QPrinterDevice.h"
+#include "printer/QPrinterDevice.h"
 #include "core/storage/Database.h"
 #include "core/templates/VisibleControls.h"
 
@@ -109,7 +109,7 @@ void BM_BatchListToPdf(benchmark::State &state)
         base.setTicked(0, true);
         const VisibleControls visible = VisibleControls::ofTemplate(db, tmp.folder(), kTemplate);
 
-        ui::QPrinterDevice device;
+        QPrinterDevice device;
         const QString pdf = out.filePath(QStringLiteral("batch.pdf"));
         device.setOutputPdfFile(pdf);
         PrintJobState flags;

@@ -9,7 +9,7 @@
 #include "core/printing/PrintJob.h"
 #include "core/printing/PrintJobState.h"
 #include "core/printing/PrinterSetupHost.h"
-#include "ui/printing/QPrinterDevice.h"
+#include "printer/QPrinterDevice.h"
 #include "core/printing/WaybillSource.h"
 #include "core/storage/Database.h"
 #include "core/templates/TemplateStore.h"
@@ -75,7 +75,7 @@ void BM_ThousandPageJobToPdf(benchmark::State &state)
     QElapsedTimer wall;
     wall.start();
     for (auto _ : state) {
-        ui::QPrinterDevice device;
+        QPrinterDevice device;
         const QString pdf = out.filePath(QStringLiteral("job.pdf"));
         device.setOutputPdfFile(pdf);
         PrintJobState flags;

@@ -1,7 +1,8 @@
 // kddprint-batch: prints one sender to a whole list of receivers (or the
 // same waybill N times) as one printer job, without a window, through the
-// same engine and fill rules as the batch list window. It reads the
-// database and never writes it.
+// same engine and fill rules as the batch list window, or prints pages of a
+// logged job again. Of the database it writes only the print log (after
+// running the schema steps the window runs at start).
 
 #include "core/printing/PrintFonts.h"
 #include "core/batch/BatchPrinter.h"
@@ -14,9 +15,13 @@
 #include "core/printing/ItemPrinter.h"
 #include "core/printing/PrintJob.h"
 #include "core/printing/PrintJobState.h"
+#include "core/printing/PrintLog.h"
 #include "core/printing/PrinterSetupHost.h"
-#include "ui/printing/QPrinterDevice.h"
+#include "core/printing/Reprint.h"
+#include "printer/CupsScheduler.h"
+#include "printer/QPrinterDevice.h"
 #include "core/storage/Database.h"
+#include "core/storage/SchemaUpgrade.h"
 #include "core/storage/Settings.h"
 #include "core/templates/TemplateStore.h"
 #include "core/templates/VisibleControls.h"
@@ -41,7 +46,7 @@ namespace {
 
 enum Exit {
     Ok = 0,
-    PrintFailed = 1,      // the printer failed or the job was cancelled: nothing was printed
+    PrintFailed = 1,      // cancelled, or the printer failed: nothing of the job is left in the scheduler
     Usage = 2,
     Unreadable = 3,       // the receivers file cannot be read
     UnknownTemplate = 4,
@@ -49,6 +54,7 @@ enum Exit {
     NoReceivers = 6,      // empty group or file
     UnknownSender = 7,
     DatabaseError = 8,
+    SchedulerRefused = 9, // the scheduler refused or lost the job
 };
 
 QTextStream &err()
@@ -69,6 +75,41 @@ std::atomic_bool cancelRequested{false};
 extern "C" void onInterrupt(int)
 {
     cancelRequested = true;
+}
+
+// What the scheduler says of a cancelled job's pages, for the message.
+QString takenPages(kdd::PrintScheduler &scheduler, const kdd::ScheduledJob &job)
+{
+    const kdd::JobStatus status = scheduler.status(job);
+    return QStringLiteral("打印机已经打印了 %1 页（job-impressions-completed）").arg(status.pagesCompleted);
+}
+
+// Pages of a logged job again; the new job's name on standard output.
+int reprint(kdd::Database &db, const QString &jobName, const QString &fromText, const QString &toText,
+            const QString &printer)
+{
+    const std::optional<kdd::PrintLogEntry> original = kdd::PrintLog(db).byJobName(jobName);
+    if (!original)
+        return fail(NoReceivers, QStringLiteral("打印记录中没有这个打印任务：%1（unknown job）").arg(jobName));
+    bool fromOk = true, toOk = true;
+    const int from = fromText.isEmpty() ? 1 : fromText.toInt(&fromOk);
+    const int to = toText.isEmpty() ? original->pages : toText.toInt(&toOk);
+    if (!fromOk || !toOk || from < 1 || to < from || to > original->pages)
+        return fail(Usage, QStringLiteral("--from/--to：这个打印任务共 %1 张，页码应在 1 到 %1 之间（from ≤ to）")
+                               .arg(original->pages));
+    const QString target = printer.isEmpty() ? original->printer : printer;
+    if (!QPrinterInfo::availablePrinterNames().contains(target))
+        return fail(NoPrinter, QStringLiteral("没有这台打印机：%1（printer not installed）").arg(target));
+    kdd::CupsScheduler scheduler;
+    try {
+        const kdd::ScheduledJob job = kdd::reprintPages(db, scheduler, *original, from, to, target);
+        QTextStream(stdout) << job.name() << '\n';
+        return Ok;
+    } catch (const kdd::SchedulerError &e) {
+        return fail(SchedulerRefused, QStringLiteral("打印服务没有接受打印任务：") + e.reason());
+    } catch (const kdd::PrintError &e) {
+        return fail(NoReceivers, QString::fromStdString(e.what()));
+    }
 }
 
 // Printing into a file needs no installed printer.
@@ -135,10 +176,18 @@ int main(int argc, char *argv[])
         "list), or --receivers FILE (.xlsx, .xls, .ods, .csv; headers matched as the import matches them).\n"
         "Or --copies N (1 to 300) prints the template's waybill with the sender N times.\n"
         "Output: --pdf FILE, or --printer NAME; by default the locked bill printer (setting defaultprinter),\n"
-        "then the system's default printer. The database is only read.\n"
-        "Exit codes: 0 printed, 1 the printer failed or the job was cancelled (nothing printed), 2 wrong\n"
-        "arguments, 3 the receivers file cannot be read, 4 unknown template, 5 no printer, 6 no receivers,\n"
-        "7 unknown sender, 8 the database cannot be read."));
+        "then the system's default printer. On a printer, the job is drawn completely, then handed to the\n"
+        "print scheduler; once the scheduler accepts it, its job name as lpstat -o shows it\n"
+        "(<printer>-<number>) is printed on standard output, and the job is in the print log (打印记录).\n"
+        "--reprint JOB [--from N] [--to M] prints pages N to M (default: all) of a logged job again, exactly\n"
+        "as they were, on --printer or the job's own printer; the new job's name goes to standard output.\n"
+        "Ctrl+C (SIGINT or SIGTERM) cancels: nothing is sent, or the job sent is cancelled in the scheduler.\n"
+        "The database is read; only the print log is written (the schema steps run first when needed).\n"
+        "Exit codes: 0 printed (or sent), 1 cancelled or the printer failed, with nothing of the job left\n"
+        "waiting in the scheduler (pages the printer already took are named), 2 wrong arguments, 3 the\n"
+        "receivers file cannot be read, 4 unknown template, 5 no printer, 6 no receivers (or no such logged\n"
+        "job or its file is gone), 7 unknown sender, 8 the database cannot be read, 9 the scheduler refused\n"
+        "or lost the job (its reason on standard error)."));
     parser.addHelpOption();
     const QCommandLineOption group(QStringLiteral("group"), QStringLiteral("The batch list to print."),
                                    QStringLiteral("NAME"));
@@ -175,17 +224,29 @@ int main(int argc, char *argv[])
                                     QStringLiteral("Data folder holding Data/EPData.ini (default: the program's own "
                                                    "folder when it holds one, else the user's data folder)."),
                                     QStringLiteral("DIR"));
+    const QCommandLineOption reprintJob(QStringLiteral("reprint"),
+                                        QStringLiteral("Print pages of a logged job again (JOB as lpstat -o names "
+                                                       "it, e.g. LQ630K-42)."),
+                                        QStringLiteral("JOB"));
+    const QCommandLineOption fromPage(QStringLiteral("from"), QStringLiteral("With --reprint: the first page (default 1)."),
+                                      QStringLiteral("N"));
+    const QCommandLineOption toPage(QStringLiteral("to"), QStringLiteral("With --reprint: the last page (default: the last)."),
+                                    QStringLiteral("M"));
     parser.addOptions({group, all, receiversFile, copies, templ, sender, noMoney, noAmount, noDest, noWeight,
-                       noRemark, set, printer, pdf, folder});
+                       noRemark, set, printer, pdf, folder, reprintJob, fromPage, toPage});
     parser.process(app);
 
     if (!parser.positionalArguments().isEmpty())
         return fail(Usage, QStringLiteral("unexpected argument \"%1\" (see --help)")
                                .arg(parser.positionalArguments().first()));
     const int sources = int(parser.isSet(group)) + int(parser.isSet(all)) + int(parser.isSet(receiversFile))
-        + int(parser.isSet(copies));
+        + int(parser.isSet(copies)) + int(parser.isSet(reprintJob));
     if (sources != 1)
-        return fail(Usage, QStringLiteral("give exactly one of --group, --all, --receivers or --copies (see --help)"));
+        return fail(Usage, QStringLiteral("give exactly one of --group, --all, --receivers, --copies or --reprint (see --help)"));
+    if ((parser.isSet(fromPage) || parser.isSet(toPage)) && !parser.isSet(reprintJob))
+        return fail(Usage, QStringLiteral("--from and --to go with --reprint"));
+    if (parser.isSet(reprintJob) && parser.isSet(pdf))
+        return fail(Usage, QStringLiteral("--reprint prints on a printer, not into --pdf"));
     if (parser.isSet(printer) && parser.isSet(pdf))
         return fail(Usage, QStringLiteral("give --printer or --pdf, not both"));
     int copyCount = 0;
@@ -207,9 +268,19 @@ int main(int argc, char *argv[])
     const kdd::ProgramFolder programFolder = kdd::ProgramFolder::locateDataDir(parser.value(folder), &folderProblem);
     if (programFolder.isNull())
         return fail(DatabaseError, folderProblem);
+    // The same schema steps as the window's start, so the print log exists;
+    // a database from a newer program is read only (no log is written).
+    const kdd::SchemaUpgrade upgrade = kdd::SchemaUpgrade::run(programFolder.dataFile());
+    if (upgrade.outcome == kdd::SchemaUpgrade::Outcome::Failed)
+        return fail(DatabaseError, upgrade.message());
+    if (upgrade.outcome == kdd::SchemaUpgrade::Outcome::Newer)
+        err() << "kddprint-batch: " << upgrade.message() << '\n';
     kdd::Database db(programFolder, QStringLiteral("batch-cli"));
     try {
         db.open();
+        if (parser.isSet(reprintJob))
+            return reprint(db, parser.value(reprintJob), parser.value(fromPage), parser.value(toPage),
+                           parser.value(printer));
 
         // ---- the template
         int templateId = 0;
@@ -264,7 +335,11 @@ int main(int argc, char *argv[])
         }
 
         // ---- the output
-        kdd::ui::QPrinterDevice device;
+        auto scheduler = std::make_shared<kdd::CupsScheduler>();
+        kdd::QPrinterDevice device(scheduler);
+        device.setSpoolFolder(kdd::PrintLog::spoolFolder(programFolder));
+        // A cancel while the document is being sent cancels the job there.
+        device.setKeepGoing([] { return !cancelRequested.load(); });
         FileOutput fileOutput;
         Queues queues(device);
         kdd::PrinterSetupHost *printers = &queues;
@@ -355,7 +430,13 @@ int main(int argc, char *argv[])
         case kdd::BatchResult::Outcome::NotReady:
             return fail(PrintFailed, QStringLiteral("打印任务没有开始（the job could not start）"));
         case kdd::BatchResult::Outcome::Cancelled:
+            return fail(PrintFailed, kdd::batchOutcomeText(result, receiverName));
         case kdd::BatchResult::Outcome::PrinterFailed:
+            if (result.job.isValid() && cancelRequested.load())
+                return fail(PrintFailed, QStringLiteral("已取消：打印任务 %1 已在打印服务中撤销，%2。")
+                                             .arg(result.job.name(), takenPages(*scheduler, result.job)));
+            if (!result.reason.isEmpty())
+                return fail(SchedulerRefused, kdd::batchOutcomeText(result, receiverName));
             return fail(PrintFailed, kdd::batchOutcomeText(result, receiverName));
         }
 
@@ -365,6 +446,13 @@ int main(int argc, char *argv[])
             pdfPart.path.clear();
         }
         QTextStream out(stdout);
+        if (result.job.isValid()) {
+            // Scripts read this line: the scheduler's job name and nothing else.
+            out << result.job.name() << '\n';
+            out.flush();
+            kdd::PrintLog::prune(db, device.spoolFolder());
+            return Ok;
+        }
         out << QStringLiteral("已打印 %1 张快递单到 %2").arg(result.sent).arg(outputName) << '\n';
         return Ok;
     } catch (const kdd::DbError &e) {

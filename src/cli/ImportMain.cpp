@@ -8,6 +8,7 @@
 #include "core/import/PartyImport.h"
 #include "core/office/SpreadsheetReader.h"
 #include "core/storage/Database.h"
+#include "core/storage/SchemaUpgrade.h"
 #include "core/storage/Settings.h"
 #include "core/util/LogFile.h"
 #include "core/util/ProgramFolder.h"
@@ -96,8 +97,10 @@ int main(int argc, char *argv[])
         "  {\"headers\":[...],\"match\":{\"cbName\":3,...},\"orderNumber\":N,\"memberName\":N}\n"
         "(columns from 1; 0 = none). Otherwise imports without questions: a missing unit column is filled\n"
         "from the contact column, and with no criteria duplicates are allowed. Prints the summary and a JSON\n"
-        "line of counts. Exit codes: 0 done, 1 the database refused rows, 2 wrong arguments, 3 the file\n"
-        "cannot be read, 4 no unit and no contact column."));
+        "line of counts. The database's schema steps run first, as at the program's start; a database\n"
+        "from a newer program is not written. Exit codes: 0 done, 1 the database refused rows (or is\n"
+        "newer than this program), 2 wrong arguments, 3 the file cannot be read, 4 no unit and no\n"
+        "contact column."));
     parser.addHelpOption();
     const QCommandLineOption matchOnly(QStringLiteral("match"), QStringLiteral("Print the proposed column matches."));
     const QCommandLineOption scene(QStringLiteral("scene"), QStringLiteral("book (address book, default) or batch."),
@@ -169,6 +172,11 @@ int main(int argc, char *argv[])
         return fail(Unreadable, folderProblem);
     // A database failure leaves its line in the program folder's log.
     const kdd::LogFile log(programFolder);
+    // The schema steps the window runs at start; a database from a newer
+    // program is not written by this one.
+    const kdd::SchemaUpgrade upgrade = kdd::SchemaUpgrade::run(programFolder.dataFile());
+    if (!upgrade.ok())
+        return fail(ImportFailed, upgrade.message());
     try {
         kdd::Database db(programFolder, QStringLiteral("import-cli"));
         db.open();

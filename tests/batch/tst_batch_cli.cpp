@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "core/batch/ReceiverList.h"
 #include "core/storage/Database.h"
+#include "core/storage/SchemaUpgrade.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -58,6 +59,8 @@ class TestBatchCli : public QObject
 private slots:
     void initTestCase()
     {
+        // As after the program's first start.
+        QVERIFY(SchemaUpgrade::run(m_tmp.folder().dataFile()).ok());
         Database db(m_tmp.folder(), "setup");
         db.execCommand("delete from ReceiverList");
         QList<Receiver> list;
@@ -76,7 +79,8 @@ private slots:
     }
 
     // The group prints as one PDF of three pages, each with its receiver
-    // and the default sender; the database is only read.
+    // and the default sender; the database is only read (a file holds no
+    // print log).
     void groupIntoPdf()
     {
         const QByteArray before = fileHash(m_tmp.folder().dataFile());

@@ -10,7 +10,7 @@
 #include "core/printing/PrintJob.h"
 #include "core/printing/PrintJobState.h"
 #include "core/printing/PrinterSetupHost.h"
-#include "ui/printing/QPrinterDevice.h"
+#include "printer/QPrinterDevice.h"
 #include "core/storage/Database.h"
 #include "core/templates/VisibleControls.h"
 
@@ -44,7 +44,7 @@ private slots:
 
     void threeReceiversThroughTheQueue()
     {
-        ui::QPrinterDevice device;
+        QPrinterDevice device;
         if (!device.printerNames().contains(QStringLiteral("KDDTEST")))
             QFAIL("print queue KDDTEST missing: the cups_queue fixture (cups-queue.sh start) did not run");
         QVERIFY(device.selectPrinter(QStringLiteral("KDDTEST")));

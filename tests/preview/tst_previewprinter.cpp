@@ -3,7 +3,7 @@
 // document on that queue gets.
 
 #include "core/printing/PrinterPage.h"
-#include "ui/printing/QPrinterDevice.h"
+#include "printer/QPrinterDevice.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -53,7 +53,7 @@ private slots:
     void sheetOfAQueueWithMargins()
     {
         QFETCH(bool, landscape);
-        ui::QPrinterDevice device;
+        QPrinterDevice device;
         if (!device.selectPrinter(QStringLiteral("KDDTESTM")))
             QFAIL("print queue KDDTESTM missing: the cups_queue fixture (cups-queue.sh start) did not run");
         const PageOrientation o = landscape ? PageOrientation::Landscape : PageOrientation::Portrait;

@@ -3,7 +3,7 @@
 // the PDF's text map cannot name a look-alike radical instead (舟 → ⾈).
 
 #include "core/printing/PrintFonts.h"
-#include "ui/printing/QPrinterDevice.h"
+#include "printer/QPrinterDevice.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -43,7 +43,7 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("copy.pdf"));
         {
-            ui::QPrinterDevice device;
+            QPrinterDevice device;
             device.setOutputPdfFile(pdf);
             device.beginDocument(QStringLiteral("copy"));
             PrintFont font{face, 12};

@@ -11,7 +11,7 @@
 #include "core/printing/PrintJobState.h"
 #include "core/printing/PrinterSetupHost.h"
 #include "core/printing/WaybillSource.h"
-#include "ui/printing/QPrinterDevice.h"
+#include "printer/QPrinterDevice.h"
 #include "core/templates/TemplateStore.h"
 
 #include <QCoreApplication>
@@ -40,7 +40,7 @@ class TeeDevice : public PrintDevice
 {
 public:
     struct Call { int x, y; QString text; PrintFont font; };
-    explicit TeeDevice(ui::QPrinterDevice &d) : m_d(d) {}
+    explicit TeeDevice(QPrinterDevice &d) : m_d(d) {}
     QVector<Call> calls;
 
     QStringList printerNames() const override { return m_d.printerNames(); }
@@ -65,7 +65,7 @@ public:
     }
 
 private:
-    ui::QPrinterDevice &m_d;
+    QPrinterDevice &m_d;
     PrintFont m_font;
 };
 
@@ -160,7 +160,7 @@ class TestSpooler : public QObject
     {
         Printed out;
         Database db(m_tmp.folder(), QStringLiteral("spool"));
-        ui::QPrinterDevice device;
+        QPrinterDevice device;
         if (!device.selectPrinter(queue))
             return out;
         TeeDevice tee(device);
@@ -241,7 +241,7 @@ private slots:
     void initTestCase()
     {
         installFontSubstitutions();
-        if (!ui::QPrinterDevice().printerNames().contains(QStringLiteral("KDDTEST")))
+        if (!QPrinterDevice().printerNames().contains(QStringLiteral("KDDTEST")))
             QFAIL("print queue KDDTEST missing: the cups_queue fixture (cups-queue.sh start) did not run");
         Database db(m_tmp.folder(), QStringLiteral("setup"));
         ensureTemplate(db, kPortrait, 0);
@@ -277,7 +277,7 @@ private slots:
         const auto row = TemplateStore(db).printItem(kPortrait, control.toUpper());
         const auto tpl = TemplateStore(db).templateRow(kPortrait);
         QVERIFY(row && tpl);
-        ui::QPrinterDevice probe;
+        QPrinterDevice probe;
         probe.selectPrinter(queue);
         probe.selectFont(p.calls.first().font);
         const int res = probe.dpiX();
@@ -320,7 +320,7 @@ private slots:
         QVERIFY(!page.isNull());
         const InkBox seen = inkOf(page);
         QVERIFY(!seen.empty());
-        ui::QPrinterDevice probe;
+        QPrinterDevice probe;
         probe.selectPrinter(QStringLiteral("KDDTEST"));
         probe.printer().setPageOrientation(QPageLayout::Landscape);
         const InkBox want = expectedInk(p, &probe.printer());

@@ -13,6 +13,8 @@ BatchPrinter::BatchPrinter(PrintJob &job, DraftPrintSource &source, PrintJobStat
 
 BatchResult BatchPrinter::print(int pages, const PageDraft &draftOf)
 {
+    if (m_job.kind() == PrintKind::Single)
+        m_job.setKind(PrintKind::Batch);
     BatchResult result;
     result.total = qMax(0, pages);
     if (result.total == 0)
@@ -55,6 +57,8 @@ BatchResult BatchPrinter::print(int pages, const PageDraft &draftOf)
     // PrinterTransEnd clears printReady either way; a failure abandoned the
     // document and said so.
     result.outcome = m_job.failed() ? BatchResult::Outcome::PrinterFailed : BatchResult::Outcome::Printed;
+    result.job = m_job.scheduledJob();
+    result.reason = m_job.failureReason();
     if (result.printed() && m_progress)
         m_progress(result.total, result.total);
     return result;
@@ -62,6 +66,7 @@ BatchResult BatchPrinter::print(int pages, const PageDraft &draftOf)
 
 BatchResult BatchPrinter::printCopies(const WaybillDraft &draft, int copies)
 {
+    m_job.setKind(PrintKind::Copies);
     return print(copies, [&draft](int) -> const WaybillDraft & { return draft; });
 }
 
@@ -90,10 +95,17 @@ QString batchOutcomeText(const BatchResult &r, const std::function<QString(int i
     case BatchResult::Outcome::NotReady:
         return {};
     case BatchResult::Outcome::Cancelled:
-        return QStringLiteral("批量打印已取消，本次打印任务已撤销（共 %1 张，取消前已处理 %2 张）。")
+        // Pages are drawn into a file first: a cancelled job never reached
+        // the printer.
+        return QStringLiteral("批量打印已取消，没有送出任何打印任务，打印机不会打印（共 %1 张，取消前已处理 %2 张）。")
             .arg(r.total)
             .arg(r.sent);
     case BatchResult::Outcome::PrinterFailed:
+        if (!r.reason.isEmpty())
+            return QStringLiteral("打印机没有接受本次打印任务（共 %1 张），没有打印任何内容：%2\n"
+                                  "请检查打印机后重新打印。")
+                .arg(r.total)
+                .arg(r.reason);
         if (r.sent == 0)
             return QStringLiteral("打印机出错，批量打印没有开始（共 %1 张），请检查打印机是否可用！").arg(r.total);
         if (r.sent == r.total)

@@ -3,6 +3,7 @@
 #include "BatchFill.h"
 #include "ReceiverList.h"
 #include "core/entry/WaybillDraft.h"
+#include "core/printing/ScheduledJob.h"
 #include "core/templates/VisibleControls.h"
 
 #include <QList>
@@ -30,6 +31,10 @@ struct BatchResult
     int total = 0;
     // Pages drawn completely before the job ended (all of them when printed).
     int sent = 0;
+    // The scheduler's job when it accepted the document (not for a file).
+    ScheduledJob job;
+    // The scheduler's words when it refused or lost the job.
+    QString reason;
 
     bool printed() const { return outcome == Outcome::Printed; }
 };

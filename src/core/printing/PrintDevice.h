@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScheduledJob.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -55,6 +57,9 @@ public:
     virtual void endDocument() = 0;
     // Abandons an open document; nothing reaches the spooler.
     virtual void abortDocument() = 0;
+    // The job the last document ended became in the system's print
+    // scheduler; not valid when it went into a file (or nowhere).
+    virtual ScheduledJob lastJob() const { return {}; }
     virtual bool isPrinting() const = 0;
 
     virtual int dpiX() const = 0;

@@ -3,11 +3,15 @@
 #include "ItemPrinter.h"
 #include "PrintDevice.h"
 #include "PrintJobState.h"
+#include "PrintScheduler.h"
 #include "PrinterSetupHost.h"
 #include "WaybillSource.h"
 #include "core/storage/Database.h"
 #include "core/templates/TemplateStore.h"
+#include "core/util/Log.h"
 #include "core/util/TextUtils.h"
+
+#include "core/entry/WaybillControls.h"
 
 namespace kdd {
 
@@ -24,6 +28,15 @@ QString joinBoxLines(const QString &text)
     joined.replace(QLatin1Char('\n'), QStringLiteral("##"));
     joined.remove(QLatin1Char('\r'));
     return joined;
+}
+
+// The receiver box that holds a party field, by the form's catalogue.
+QString receiverControl(PartyField field)
+{
+    for (const WaybillControl &c : WaybillControls::all())
+        if (c.block == WaybillBlock::Receiver && c.field == field)
+            return c.name;
+    return {};
 }
 
 } // namespace
@@ -45,6 +58,10 @@ void PrintJob::PrintPrepare()
 {
     m_state.printReady = false;
     m_failed = false;
+    m_failureReason.clear();
+    m_pages.clear();
+    m_scheduled = {};
+    m_logId = 0;
     m_items.endJob();
     if (m_source.templateChooserText().isEmpty()) {
         m_source.revealTemplateChooser();
@@ -97,7 +114,7 @@ void PrintJob::PrintPrepare()
     }
 }
 
-void PrintJob::printerFailed()
+void PrintJob::printerFailed(const QString &reason)
 {
     PrintDevice &device = m_items.device();
     try {
@@ -107,9 +124,50 @@ void PrintJob::printerFailed()
     }
     m_state.printReady = false;
     m_failed = true;
+    m_failureReason = reason;
     m_items.endJob();
+    const QString text = reason.isEmpty()
+        ? kPrinterError
+        : QStringLiteral("打印机没有接受打印任务，没有打印任何内容：%1").arg(reason);
     if (m_showMessage)
-        m_showMessage(JobMessage{kPrinterError, QStringLiteral("提示"), JobMessage::Kind::Information, true});
+        m_showMessage(JobMessage{text, QStringLiteral("提示"), JobMessage::Kind::Information, true});
+}
+
+// Who the page carries, for the print log.
+void PrintJob::recordPage()
+{
+    if (m_kind == PrintKind::TestPage)
+        return;
+    static const QString company = receiverControl(PartyField::Company);
+    static const QString contact = receiverControl(PartyField::Contact);
+    static const QString mobile = receiverControl(PartyField::Mobile);
+    QString name = trimBlanks(m_source.controlText(company));
+    if (name == kReceiverPrompt)
+        name.clear();
+    m_pages.append({int(m_pages.size()) + 1, name, trimBlanks(m_source.controlText(contact)),
+                    trimBlanks(m_source.controlText(mobile))});
+}
+
+// A log that cannot be written says so in the program's log and lets the
+// print stand: the job is in the scheduler either way.
+void PrintJob::writeLog(PrintLogEntry::State state, const QString &reason)
+{
+    PrintLogEntry e;
+    e.printer = m_scheduled.isValid() ? m_scheduled.printer : m_items.device().printerName();
+    e.jobId = m_scheduled.id;
+    e.templateId = m_templateId;
+    e.templateName = m_source.templateChooserText();
+    e.kind = m_kind;
+    e.pages = m_scheduled.isValid() ? m_scheduled.pages : int(m_pages.size());
+    e.state = state;
+    e.reason = reason;
+    e.spoolFile = m_scheduled.spoolFile;
+    e.jobOptions = m_scheduled.options;
+    try {
+        m_logId = PrintLog(m_db).record(e, m_pages);
+    } catch (const DbError &error) {
+        qCWarning(lcDb).noquote() << "print log not written for" << m_scheduled.name() << ":" << error.message();
+    }
 }
 
 void PrintJob::PrinterTransBegin()
@@ -174,6 +232,7 @@ void PrintJob::SendCheckToPrinter()
             return;
         }
     }
+    recordPage();
 }
 
 void PrintJob::NewCheckPage()
@@ -191,13 +250,30 @@ void PrintJob::PrinterTransEnd()
 {
     if (!m_state.printReady)
         return;
+    PrintDevice &device = m_items.device();
     try {
-        m_items.device().endDocument();
+        device.endDocument();
         m_state.printReady = false;
         m_items.endJob();
+    } catch (const SchedulerError &e) {
+        // Nothing was accepted: the log says why, and nothing counts as printed.
+        m_scheduled = e.job();
+        // A job that existed was cancelled again, so nothing of it prints.
+        writeLog(m_scheduled.isValid() ? PrintLogEntry::State::Cancelled : PrintLogEntry::State::Refused,
+                 e.reason());
+        m_scheduled = {};
+        printerFailed(e.reason());
+        return;
     } catch (const std::exception &) {
         printerFailed();
+        return;
     }
+    m_scheduled = device.lastJob();
+    if (!m_scheduled.isValid())
+        return;
+    writeLog(PrintLogEntry::State::Waiting, QString());
+    if (m_onSubmitted)
+        m_onSubmitted(m_scheduled);
 }
 
 void PrintJob::AbortPrint()

@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "DatabaseCheck.h"
+#include "MainDatabaseAccess.h"
 #include "core/util/Log.h"
 #include "core/util/ProgramFolder.h"
 
@@ -17,6 +18,7 @@ namespace kdd {
 namespace {
 
 QAtomicInt connectionCounter;
+QAtomicInt mainReadOnly;
 
 QString uniqueConnectionName(const QString &base)
 {
@@ -36,6 +38,16 @@ bool isTextType(const QString &declared)
 }
 
 } // namespace
+
+void MainDatabaseAccess::setReadOnly(bool readOnly)
+{
+    mainReadOnly.storeRelaxed(readOnly ? 1 : 0);
+}
+
+bool MainDatabaseAccess::readOnly()
+{
+    return mainReadOnly.loadRelaxed() != 0;
+}
 
 // ---- RowSet ---------------------------------------------------------------
 
@@ -139,8 +151,9 @@ void Database::open()
         throw DbError(QStringLiteral("缺少 SQLite 数据库驱动（QSQLITE）"));
 
     // A URI with mode=rw keeps SQLite from creating a missing file.
-    const QString mode = m_mode == Mode::ExistingFile ? QStringLiteral("rw")
-                       : m_mode == Mode::ReadOnly     ? QStringLiteral("ro")
+    const bool readOnly = m_mode == Mode::ReadOnly || (m_mode == Mode::ExistingFile && MainDatabaseAccess::readOnly());
+    const QString mode = readOnly                      ? QStringLiteral("ro")
+                       : m_mode == Mode::ExistingFile ? QStringLiteral("rw")
                                                       : QStringLiteral("rwc");
     db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(m_filePath).absoluteFilePath()).toString(QUrl::FullyEncoded)
                        + QStringLiteral("?mode=") + mode);
@@ -168,7 +181,7 @@ void Database::open()
         }
         throw DbError(QStringLiteral("数据库文件已损坏或不是本软件的数据库：%1（%2）").arg(m_filePath, why));
     }
-    if (m_mode != Mode::ReadOnly) {
+    if (!readOnly) {
         QSqlQuery pragma(db);
         pragma.exec(m_mode == Mode::ExistingFile ? QStringLiteral("PRAGMA journal_mode=WAL")
                                                  : QStringLiteral("PRAGMA journal_mode=DELETE"));

@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "core/printing/PrintFonts.h"
 #include "core/storage/DatabaseCheck.h"
+#include "core/storage/SchemaUpgrade.h"
 #include "core/templates/TemplatePaper.h"
 #include "core/util/CharacterLocale.h"
 #include "core/util/LogFile.h"
@@ -48,6 +49,27 @@ bool checkDatabaseAtStart(const QString &dataFile)
     }
     Messages::warn(text, QStringLiteral("提示"));
     return true;
+}
+
+bool upgradeDatabaseAtStart(const QString &dataFile)
+{
+    // A file that cannot be written was warned about already: it is read
+    // as it stands, and what needs the newer schema (the print log) waits.
+    if (DatabaseCheck::run(dataFile).readOnly())
+        return true;
+    const SchemaUpgrade upgrade = SchemaUpgrade::run(dataFile);
+    switch (upgrade.outcome) {
+    case SchemaUpgrade::Outcome::Current:
+    case SchemaUpgrade::Outcome::Upgraded:
+        return true;
+    case SchemaUpgrade::Outcome::Newer:
+        Messages::warn(upgrade.message(), QStringLiteral("提示"));
+        return true;
+    case SchemaUpgrade::Outcome::Failed:
+        break;
+    }
+    Messages::error(upgrade.message(), QStringLiteral("错误"));
+    return false;
 }
 
 QWidget *createEntryWindow(AppContext &context)
@@ -105,6 +127,9 @@ int runApplication(int argc, char **argv)
     // The program never creates its database: without one it can read
     // nothing can work; a read-only one still shows and prints.
     if (!checkDatabaseAtStart(folder.dataFile()))
+        return 1;
+    // The schema steps run before any window reads the file.
+    if (!upgradeDatabaseAtStart(folder.dataFile()))
         return 1;
 
     Tfm_Main::setEntryWindowFactory(createEntryWindow);

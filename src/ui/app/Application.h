@@ -16,6 +16,11 @@ int runApplication(int argc, char **argv);
 // read-only one is a warning, the program can still show and print.
 bool checkDatabaseAtStart(const QString &dataFile);
 
+// Runs the database's schema steps (SchemaUpgrade) before any window opens:
+// a failed step stops the program (false) with the cause; a database from a
+// newer program is a warning and opens read-only.
+bool upgradeDatabaseAtStart(const QString &dataFile);
+
 // The entry window of the main window's "填写快递单": after checking that
 // the database can be read (otherwise a message and no window).
 QWidget *createEntryWindow(AppContext &context);

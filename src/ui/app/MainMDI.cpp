@@ -17,6 +17,8 @@
 #include "ui/templates/CheckDesign.h"
 #include "ui/templates/CheckTypeMng.h"
 #include "ui/templates/LockPrinter.h"
+#include "ui/printing/PrintLogWindow.h"
+#include "core/printing/PrintLog.h"
 #include "ui/templates/PrintOffset.h"
 #include "core/util/Log.h"
 #include "core/util/TextUtils.h"
@@ -118,6 +120,15 @@ Tfm_Main::Tfm_Main(const ProgramFolder &folder, bool checkProgramFolder, QWidget
     m_engine->printerSetup().setPrinterLister([] { return printerLister()(); });
     m_engine->printerSetup().setDialogRunner(
         [](QPrinter &printer, QWidget *parent) { return printerSetupDialog()(printer, parent); });
+    // Documents sent to printers are kept in the program folder for a
+    // while, for reprinting from the print log; the old ones go after a job
+    // is sent, never before it.
+    m_engine->device().setSpoolFolder(PrintLog::spoolFolder(m_folder));
+    m_engine->setOnSubmitted([this](const ScheduledJob &job) {
+        if (!m_statusPanels.isEmpty())
+            m_statusPanels.first()->setText(job.submittedText());
+        PrintLog::prune(m_db, m_engine->device().spoolFolder());
+    });
     setObjectName(QStringLiteral("Tfm_Main"));
     setFont(QFont(QStringLiteral("宋体"), 9));
 
@@ -761,6 +772,10 @@ void Tfm_Main::buildMenus()
     });
     addCommand(printSetup, QStringLiteral("mLockPrinter"), QStringLiteral("锁定/匹配票据打印机"), [this] {
         TfmLockPrinter window(*this, this);
+        window.exec();
+    });
+    addCommand(printSetup, QStringLiteral("mPrintLog"), QStringLiteral("打印记录(&L)"), [this] {
+        TfrmPrintLog window(m_folder, m_engine->device().scheduler(), m_engine->device().printerNames(), this);
         window.exec();
     });
     printSetup->addSeparator();

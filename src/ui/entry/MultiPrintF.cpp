@@ -79,6 +79,8 @@ void TfrmMutiPrintF::btStartClick()
             toUser(m);
     });
     job.setDocumentName(QStringLiteral("砚舟快递单-重复多份"));
+    job.setKind(PrintKind::Copies);
+    job.setOnSubmitted(engine.onSubmitted());
 
     QProgressDialog progress(QStringLiteral("正在准备打印…"), QStringLiteral("取消打印"), 0, copies, this);
     progress.setWindowTitle(QStringLiteral("重复多份打印"));
@@ -100,7 +102,10 @@ void TfrmMutiPrintF::btStartClick()
 
     const QString text = batchOutcomeText(m_lastResult);
     if (m_lastResult.printed())
-        ui->lbPrintResult->setText(QStringLiteral("已送出 %1 份（一个打印任务，%1 页）。").arg(m_lastResult.sent));
+        ui->lbPrintResult->setText(
+            m_lastResult.job.isValid()
+                ? QStringLiteral("%1：%2 份。").arg(m_lastResult.job.submittedText()).arg(m_lastResult.sent)
+                : QStringLiteral("已送出 %1 份（一个打印任务，%1 页）。").arg(m_lastResult.sent));
     else
         ui->lbPrintResult->setText(text.isEmpty() ? QStringLiteral("没有打印。") : text);
     if (!text.isEmpty())

@@ -674,6 +674,8 @@ void TfrmMutiPrint::printRows(const QList<int> &rows)
             toUser(m);
     });
     job.setDocumentName(QStringLiteral("砚舟快递单-批量打印"));
+    job.setKind(PrintKind::Batch);
+    job.setOnSubmitted(engine.onSubmitted());
 
     QProgressDialog progress(QStringLiteral("正在准备打印…"), QStringLiteral("取消打印"), 0, pages.count(), this);
     progress.setWindowTitle(QStringLiteral("批量打印"));
@@ -702,7 +704,11 @@ void TfrmMutiPrint::printRows(const QList<int> &rows)
     };
     switch (m_lastResult.outcome) {
     case BatchResult::Outcome::Printed:
-        ui->lbPrintResult->setText(QStringLiteral("已送出 %1 个收件人的快递单（一个打印任务，%1 页）。").arg(m_lastResult.sent));
+        // The scheduler's job name lets the seller find it in the print log.
+        ui->lbPrintResult->setText(
+            m_lastResult.job.isValid()
+                ? QStringLiteral("%1：%2 个收件人的快递单。").arg(m_lastResult.job.submittedText()).arg(m_lastResult.sent)
+                : QStringLiteral("已送出 %1 个收件人的快递单（一个打印任务，%1 页）。").arg(m_lastResult.sent));
         break;
     case BatchResult::Outcome::Empty:
     case BatchResult::Outcome::NotReady:

@@ -1,6 +1,6 @@
 #include "PreviewSheet.h"
 
-#include "QPrinterDevice.h"
+#include "printer/QPrinterDevice.h"
 #include "core/printing/PrintFonts.h"
 
 #include <QFontMetricsF>

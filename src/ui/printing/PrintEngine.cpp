@@ -31,7 +31,9 @@ PrintEngine::PrintEngine(Database &db, QWidget *parent)
 
 std::unique_ptr<PrintJob> PrintEngine::makeJob(Database &db, WaybillSource &source, const WalkPlan &plan)
 {
-    return std::make_unique<PrintJob>(m_state, db, m_items, m_setup, source, jobMessagesToUser(m_parent), plan);
+    auto job = std::make_unique<PrintJob>(m_state, db, m_items, m_setup, source, jobMessagesToUser(m_parent), plan);
+    job->setOnSubmitted(m_onSubmitted);
+    return job;
 }
 
 } // namespace kdd::ui

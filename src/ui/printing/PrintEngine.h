@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PrinterSetupCommand.h"
-#include "QPrinterDevice.h"
+#include "printer/QPrinterDevice.h"
 #include "core/printing/ItemPrinter.h"
 #include "core/printing/PrintJob.h"
 #include "core/printing/PrintJobState.h"
@@ -35,6 +35,11 @@ public:
     ItemPrinter &items() { return m_items; }
     PrinterSetupCommand &printerSetup() { return m_setup; }
 
+    // Told of every job the scheduler accepted from a job of makeJob (the
+    // main window shows its name).
+    void setOnSubmitted(PrintJob::SubmittedSink sink) { m_onSubmitted = std::move(sink); }
+    const PrintJob::SubmittedSink &onSubmitted() const { return m_onSubmitted; }
+
     // A job printing the waybill of source (reading the template row through
     // db, the window's own connection) with the given walk.
     std::unique_ptr<PrintJob> makeJob(Database &db, WaybillSource &source,
@@ -46,6 +51,7 @@ private:
     QPrinterDevice m_device;
     ItemPrinter m_items;
     PrinterSetupCommand m_setup;
+    PrintJob::SubmittedSink m_onSubmitted;
 };
 
 } // namespace kdd::ui

@@ -301,6 +301,8 @@ void TfrmPrintPreview::printPages()
         return;
     DraftPrintSource source(m_pages.first(), m_visible);
     std::unique_ptr<PrintJob> job = m_main.printEngine().makeJob(m_db, source, m_plan);
+    if (m_pages.size() > 1)
+        job->setKind(PrintKind::Batch);
     job->PrintPrepare();
     job->PrinterTransBegin();
     for (qsizetype i = 0; i < m_pages.size(); ++i) {

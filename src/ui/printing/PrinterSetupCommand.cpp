@@ -1,6 +1,6 @@
 #include "PrinterSetupCommand.h"
 
-#include "QPrinterDevice.h"
+#include "printer/QPrinterDevice.h"
 #include "ui/app/Messages.h"
 
 #include <QDialog>

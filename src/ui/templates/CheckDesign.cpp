@@ -1143,6 +1143,7 @@ void TfmCheckDesign::nTestPrintClick()
     source.setRevealChooser([this] { showChooser(); });
     std::unique_ptr<PrintJob> job = m_main.printEngine().makeJob(m_db, source, designTestPagePlan());
     job->setDocumentName(QStringLiteral("打印效果测试页"));
+    job->setKind(PrintKind::TestPage);
     job->PrintPrepare();
     job->PrinterTransBegin();
     job->SendCheckToPrinter();
