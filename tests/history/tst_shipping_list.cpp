@@ -88,6 +88,19 @@ private slots:
         const FormNumberPlan past = store.plan(1404, 1);
         QVERIFY(!past.ok());
         QVERIFY(past.problem.contains(QStringLiteral("RA473124877CN")));
+        // A single print: an empty box takes the next number, a typed one is
+        // kept with a warning when it breaks the rule.
+        QCOMPARE(store.forSinglePrint(1404, QString()).problem.isEmpty(), false);   // pad used up
+        QVERIFY(store.save(1404, {FormNumbering::S10, QStringLiteral("RA473124829CN"), {}}));
+        const SingleFormNumber taken = store.forSinglePrint(1404, QStringLiteral("  "));
+        QVERIFY(taken.taken);
+        QCOMPARE(taken.number, QStringLiteral("RA473124829CN"));
+        const SingleFormNumber typed = store.forSinglePrint(1404, QStringLiteral("RA473124820CN"));
+        QVERIFY(!typed.taken);
+        QCOMPARE(typed.number, QStringLiteral("RA473124820CN"));
+        QVERIFY(typed.warning.contains(QStringLiteral("校验位")));
+        QVERIFY(store.forSinglePrint(1401, QStringLiteral("anything")).warning.isEmpty() == false);
+        QVERIFY(store.forSinglePrint(999, QStringLiteral("anything")).warning.isEmpty());
         // A first number given for the job is checked against the rule.
         QVERIFY(!store.plan(1404, 1, QStringLiteral("RA473124820CN")).ok());
     }

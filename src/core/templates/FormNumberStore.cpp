@@ -4,6 +4,14 @@
 
 namespace kdd {
 
+namespace {
+// A null text binds as NULL; the columns hold empty texts.
+QString notNull(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+} // namespace
+
 FormNumberSetting FormNumberStore::setting(int templateId)
 {
     const RowSet rows = m_db.openQuery(
@@ -49,7 +57,7 @@ bool FormNumberStore::save(int templateId, const FormNumberSetting &setting, QSt
     m_db.execCommand(QStringLiteral("delete from FormNumbers where CheckTypeID=?"), {templateId});
     m_db.execCommand(
         QStringLiteral("insert into FormNumbers (CheckTypeID, Rule, NextNumber, LastNumber) values (?,?,?,?)"),
-        {templateId, formNumberingKey(setting.rule), setting.next, setting.last});
+        {templateId, notNull(formNumberingKey(setting.rule)), notNull(setting.next), notNull(setting.last)});
     tx.commit();
     return true;
 }
@@ -91,6 +99,30 @@ FormNumberPlan FormNumberStore::plan(int templateId, int pages, const QString &f
         }
     }
     return p;
+}
+
+SingleFormNumber FormNumberStore::forSinglePrint(int templateId, const QString &typed)
+{
+    SingleFormNumber out;
+    const QString number = typed.trimmed();
+    const FormNumberSetting s = setting(templateId);
+    if (!number.isEmpty()) {
+        out.number = number;
+        if (s.rule != FormNumbering::None) {
+            const QString bad = FormNumberRule(s.rule).problem(number, s.next);
+            if (!bad.isEmpty())
+                out.warning = QStringLiteral("单号 %1 不符合本模板的编号规则：%2").arg(number, bad);
+        }
+        return out;
+    }
+    const FormNumberPlan p = plan(templateId, 1);
+    if (!p.ok()) {
+        out.problem = p.problem;
+        return out;
+    }
+    out.number = p.first();
+    out.taken = !out.number.isEmpty();
+    return out;
 }
 
 void FormNumberStore::consume(int templateId, const QString &first, int pages)

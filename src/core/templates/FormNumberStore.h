@@ -32,6 +32,15 @@ struct FormNumberPlan
     QString lastNumber() const { return numbers.isEmpty() ? QString() : numbers.last(); }
 };
 
+// What printing one waybill does with its form number box.
+struct SingleFormNumber
+{
+    QString number;    // the number the form carries ("" when none)
+    bool taken = false;   // the box was empty: the template's next number
+    QString warning;   // a typed number that breaks the template's rule (the seller may go on)
+    QString problem;   // the job must not print (the pad has run out)
+};
+
 // Keeps each template's form numbering in the database (FormNumbers).
 // Numbers are consumed only by what the print scheduler accepted: planning
 // a job changes nothing. Throws DbError.
@@ -53,6 +62,9 @@ public:
     // past the pad's last number. Without a rule (or without a next number
     // and no first) the plan has no numbers and no problem.
     FormNumberPlan plan(int templateId, int pages, const QString &first = QString());
+
+    // The form number of a single print whose box holds typed.
+    SingleFormNumber forSinglePrint(int templateId, const QString &typed);
 
     // pages forms from first came out of the printer: the next number moves
     // past them, never back (another job may have moved it further).
