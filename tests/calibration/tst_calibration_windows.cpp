@@ -282,13 +282,13 @@ private slots:
             return f && qobject_cast<QSpinBox *>(f->parentWidget()) ? f->parentWidget()->objectName() : f->objectName();
         };
         QStringList chain;
-        for (int i = 0; i < 14; ++i) {
+        for (int i = 0; i < 15; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             chain << focused();
         }
         QCOMPARE(chain, (QStringList{"XMove", "UpDown1Left", "UpDown1Right", "YMove", "UpDown2Up", "UpDown2Down", "rdZX",
-                                     "lbHaveALook1", "lbHaveALook2", "btSaveMove", "Button1", "btPrintItemSet", "Label25",
-                                     "listCheckTypeName"}));
+                                     "lbHaveALook1", "lbHaveALook2", "btSaveMove", "Button1", "btPrintItemSet",
+                                     "btFormNumbers", "Label25", "listCheckTypeName"}));
         QVERIFY(messages.messages.isEmpty());
 
         child<QWidget>(w, "UpDown1Right")->setFocus();

@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "core/office/SpreadsheetReader.h"
+
 using namespace kdd;
 using namespace kdd::ui;
 
@@ -451,6 +453,55 @@ private slots:
         ExportFlow::setSaveDialog({});
         ExportFlow::setOpener({});
         Q_UNUSED(w);
+    }
+
+    void shippingListOfFoundOrPickedWaybills()
+    {
+        Fixture f;
+        const int a = f.add("甲", "收件一");
+        const int b = f.add("甲", "收件二");
+        f.add("甲", "没有单号");
+        const int c = f.add("乙", "收件三");
+        for (const auto &[id, number] : {std::pair{a, "000123456789"}, {b, "000123456790"}, {c, "RA473124829CN"}})
+            f.db().execCommand("update dataKDDTable set 快递单号=? where 流水号=?", {number, id});
+        auto &w = f.open();
+        QTemporaryDir dir;
+        const QString target = dir.filePath("发货单.csv");
+        ExportFlow::setSaveDialog([&](QWidget *, const QString &) { return target; });
+        ExportFlow::setOpener([](const QString &) { return true; });
+        auto numbersWritten = [&] {
+            QStringList out;
+            const SheetText sheet = SpreadsheetReader::read(target);
+            for (int r = 1; r < sheet.rowCount; ++r)
+                out << sheet.cell(r, 2);
+            return out;
+        };
+
+        f.click("btAll");
+        QVERIFY(f.child<QAbstractButton>("btShipping")->isEnabled());
+        f.click("btShipping");
+        QCOMPARE(f.messages.texts().join("|"), QString());
+        QCOMPARE(numbersWritten(), QStringList({"000123456789", "000123456790", "RA473124829CN"}));
+
+        // Rows picked in the grid: only those.
+        f.grid()->setSelectionMode(QAbstractItemView::MultiSelection);
+        f.grid()->clearSelection();
+        for (int r = 0; r < w.model().rowCount(); ++r)
+            if (w.model().recordId(r) == a || w.model().recordId(r) == c)
+                f.grid()->selectRow(r);
+        f.click("btShipping");
+        QCOMPARE(numbersWritten(), QStringList({"000123456789", "RA473124829CN"}));
+
+        // Found rows without numbers: said, nothing written.
+        QFile::remove(target);
+        f.grid()->clearSelection();
+        f.db().execCommand("update dataKDDTable set 快递单号=''");
+        f.click("btAll");
+        f.click("btShipping");
+        QCOMPARE(f.messages.messages.size(), 1);
+        QVERIFY(!QFile::exists(target));
+        ExportFlow::setSaveDialog({});
+        ExportFlow::setOpener({});
     }
 };
 

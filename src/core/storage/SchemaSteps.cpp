@@ -35,6 +35,32 @@ const QList<SchemaStep> &schemaSteps()
                             " receiverMobile TEXT NOT NULL DEFAULT '',"
                             " PRIMARY KEY (logId, page))"),
          }},
+        {2, QStringLiteral("form numbers per template; order numbers of imported orders; each printed page's form number"),
+         {
+             // A template's numbering: its rule ("plain", "s10" or none),
+             // the number on the next form in the printer and the pad's last.
+             QStringLiteral("CREATE TABLE IF NOT EXISTS FormNumbers ("
+                            " CheckTypeID INTEGER PRIMARY KEY,"
+                            " Rule TEXT NOT NULL DEFAULT '',"
+                            " NextNumber TEXT NOT NULL DEFAULT '',"
+                            " LastNumber TEXT NOT NULL DEFAULT '')"),
+             // The delivered forms: EMS numbers its pads the postal way, the
+             // others count up.
+             QStringLiteral("INSERT OR IGNORE INTO FormNumbers (CheckTypeID, Rule)"
+                            " SELECT CheckTypeID, CASE WHEN TypeName='快递单(EMS)' THEN 's10' ELSE 'plain' END"
+                            " FROM CKTypeTable WHERE (CheckTypeID=1401 AND TypeName='快递单(顺丰速运)')"
+                            " OR (CheckTypeID=1402 AND TypeName='快递单(申通快递)')"
+                            " OR (CheckTypeID=1403 AND TypeName='快递单(圆通速递)')"
+                            " OR (CheckTypeID=1404 AND TypeName='快递单(EMS)')"),
+             QStringLiteral("ALTER TABLE dataKDDTable ADD COLUMN 订单号 TEXT COLLATE NOCASE"),
+             QStringLiteral("ALTER TABLE dataKDDTable ADD COLUMN 会员名 TEXT COLLATE NOCASE"),
+             QStringLiteral("ALTER TABLE ReceiverList ADD COLUMN 订单号 TEXT COLLATE NOCASE"),
+             QStringLiteral("ALTER TABLE ReceiverList ADD COLUMN 会员名 TEXT COLLATE NOCASE"),
+             // The form number printed on each page, and the saved waybill
+             // the page became (a reprint renumbers that waybill).
+             QStringLiteral("ALTER TABLE PrintLogPage ADD COLUMN formNumber TEXT NOT NULL DEFAULT ''"),
+             QStringLiteral("ALTER TABLE PrintLogPage ADD COLUMN waybillId INTEGER NOT NULL DEFAULT 0"),
+         }},
     };
     return steps;
 }

@@ -8,6 +8,7 @@
 #include "core/entry/EntryLookups.h"
 #include "core/history/HistoryResultModel.h"
 #include "ui/office/ExportFlow.h"
+#include "core/history/ShippingList.h"
 #include "core/office/XlsxWriter.h"
 #include "core/storage/Database.h"
 #include "ui_Search_KDD.h"
@@ -70,6 +71,7 @@ void TfmSearch_KDD::connectControls()
     connect(ui->btDelete, &QPushButton::clicked, this, &TfmSearch_KDD::btDeleteClick);
     connect(ui->btClear, &QPushButton::clicked, this, &TfmSearch_KDD::btClearClick);
     connect(ui->btExport, &QPushButton::clicked, this, &TfmSearch_KDD::btExportClick);
+    connect(ui->btShipping, &QPushButton::clicked, this, &TfmSearch_KDD::btShippingClick);
     connect(ui->btClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->rbExact, &QRadioButton::clicked, this, &TfmSearch_KDD::RadioMatchClick);
     connect(ui->rbPartial, &QRadioButton::clicked, this, &TfmSearch_KDD::RadioMatchClick);
@@ -201,6 +203,7 @@ bool TfmSearch_KDD::runListing(const HistoryConditions &conditions, const QStrin
                                    m_sortColumn, direction);
         m_model->setQuery(search.open(statement));
         m_lastStatement = statement;
+        m_lastConditions = conditions;
         m_count = summary.count;
         showCount();
         ui->lbSum->setText(QStringLiteral("金额汇总:￥") + HistorySearch::feeTotalText(summary.feeTotal));
@@ -261,6 +264,7 @@ void TfmSearch_KDD::btSearchClick()
     if (runListing(conditions, m_sortDirection, QStringLiteral("查询"), true)) {
         ui->btDelete->setEnabled(m_count > 0);
         ui->btExport->setEnabled(m_count > 0);
+        ui->btShipping->setEnabled(m_count > 0);
     }
 }
 
@@ -279,10 +283,12 @@ void TfmSearch_KDD::btAllClick()
     if (m_count == 0) {
         ui->btDelete->setEnabled(false);
         ui->btExport->setEnabled(false);
+        ui->btShipping->setEnabled(false);
         ui->btClear->setEnabled(false);
     } else {
         ui->btDelete->setEnabled(true);
         ui->btExport->setEnabled(true);
+        ui->btShipping->setEnabled(true);
     }
     setWindowTitle(QStringLiteral("快递单查询（") + QString::number(m_count) + QLatin1Char(')'));
 }
@@ -420,6 +426,36 @@ void TfmSearch_KDD::btExportClick()
             return false;
         }
     });
+}
+
+void TfmSearch_KDD::btShippingClick()
+{
+    if (!postPendingEdits())
+        return;
+    // Several rows picked in the grid: those; otherwise every row found.
+    QList<int> chosen;
+    const QModelIndexList picked = ui->DBGrid1->selectionModel()->selectedRows();
+    if (picked.size() > 1)
+        for (const QModelIndex &index : picked)
+            if (const int id = m_model->recordId(index.row()); id > 0)
+                chosen.append(id);
+    QVector<ShippingRow> rows;
+    try {
+        ShippingList list(m_db);
+        rows = chosen.isEmpty() ? list.rows(m_lastConditions) : list.rowsFor(chosen);
+    } catch (const DbError &e) {
+        Messages::error(QStringLiteral("读取快递单失败：") + e.message(), QStringLiteral("导出发货单"), this);
+        return;
+    }
+    if (rows.isEmpty()) {
+        Messages::inform(QStringLiteral("这些快递单都没有运单号（快递单号），没有可以导出的发货单。"),
+                         QStringLiteral("导出发货单"), this);
+        return;
+    }
+    ExportFlow::run(
+        this, QStringLiteral("发货单"),
+        [rows](const QString &path, QString *error) { return ShippingList::write(rows, path, error); },
+        ExportFlow::Formats::XlsxOrCsv);
 }
 
 void TfmSearch_KDD::DBGrid1DblClick(const QModelIndex &index)

@@ -47,6 +47,8 @@ public:
     void btExportClick();
     void DBGrid1TitleClick(int column);
     void DBGrid1DblClick(const QModelIndex &index);
+    // "导出发货单": the shipping list of the rows found or picked.
+    void btShippingClick();
     void RadioMatchClick();
     void RadioGroup1Click();
     // Leaving a party box: a "%" short code becomes the party's full name.
@@ -88,6 +90,7 @@ private:
     QString m_sortDirection;
     int m_count = 0;
     HistorySearch::Statement m_lastStatement;
+    HistoryConditions m_lastConditions;
 };
 
 } // namespace kdd::ui

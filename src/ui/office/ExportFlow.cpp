@@ -12,11 +12,16 @@ namespace kdd::ui::ExportFlow {
 
 namespace {
 
+// The kinds of file the running export may write, for the real dialog.
+Formats g_formats = Formats::Xlsx;
+
 SaveDialog &saveDialog()
 {
     static SaveDialog dialog = [](QWidget *parent, const QString &suggested) {
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("导出"), suggested,
-                                            QStringLiteral("Excel 工作簿 (*.xlsx)"));
+        const QString filter = g_formats == Formats::XlsxOrCsv
+                                   ? QStringLiteral("Excel 工作簿 (*.xlsx);;CSV 文本，UTF-8 (*.csv)")
+                                   : QStringLiteral("Excel 工作簿 (*.xlsx)");
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("导出"), suggested, filter);
     };
     return dialog;
 }
@@ -48,9 +53,11 @@ QString suggestedPath(const QString &baseName)
                   + QStringLiteral(".xlsx"));
 }
 
-Result run(QWidget *parent, const QString &baseName, const Writer &write)
+Result run(QWidget *parent, const QString &baseName, const Writer &write, Formats formats)
 {
+    g_formats = formats;
     QString path = saveDialog()(parent, suggestedPath(baseName));
+    g_formats = Formats::Xlsx;
     if (path.isEmpty())
         return Result::Cancelled;
     if (QFileInfo(path).suffix().isEmpty())

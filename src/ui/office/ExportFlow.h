@@ -28,10 +28,12 @@ void setOpener(Opener opener);
 QString suggestedPath(const QString &baseName);
 
 enum class Result { Cancelled, Opened, SavedNotOpened, Failed };
+// What the save dialog offers: workbooks only, or also UTF-8 text.
+enum class Formats { Xlsx, XlsxOrCsv };
 
 // The whole export: dialog, write, open, and the messages under caption
 // "导出" for a failure or a file no application opened.
-Result run(QWidget *parent, const QString &baseName, const Writer &write);
+Result run(QWidget *parent, const QString &baseName, const Writer &write, Formats formats = Formats::Xlsx);
 
 } // namespace ExportFlow
 } // namespace kdd::ui

@@ -4,6 +4,7 @@
 
 #include "CheckDesign.h"
 #include "DesignBoxes.h"
+#include "FormNumberDialog.h"
 #include "ImageShow.h"
 #include "ui/app/AppContext.h"
 #include "ui/app/Desktop.h"
@@ -83,6 +84,7 @@ TfrmPrintOffset::TfrmPrintOffset(AppContext &main, int checkTypeId, QWidget *par
     connect(ui->btSaveMove, &QPushButton::clicked, this, [this] { btSaveMoveClick(StoreCall::Button); });
     connect(ui->Button1, &QPushButton::clicked, this, &TfrmPrintOffset::Button1Click);
     connect(ui->btPrintItemSet, &QPushButton::clicked, this, &TfrmPrintOffset::btPrintItemSetClick);
+    connect(ui->btFormNumbers, &QPushButton::clicked, this, &TfrmPrintOffset::btFormNumbersClick);
     connect(ui->lbHaveALook1, &QPushButton::clicked, this, &TfrmPrintOffset::lbHaveALook1Click);
     connect(ui->lbHaveALook2, &QPushButton::clicked, this, &TfrmPrintOffset::lbHaveALook2Click);
     connect(ui->Label25, &QPushButton::clicked, this, &TfrmPrintOffset::Label25Click);
@@ -294,6 +296,14 @@ bool TfrmPrintOffset::designModeOpen()
         if (qobject_cast<TfmCheckDesign *>(w) && w->isVisible())
             return true;
     return false;
+}
+
+void TfrmPrintOffset::btFormNumbersClick()
+{
+    if (m_checkTypeId <= 0)
+        return;
+    FormNumberDialog dialog(m_db, m_checkTypeId, ui->lbTypeName->text(), this);
+    dialog.exec();
 }
 
 void TfrmPrintOffset::btPrintItemSetClick()

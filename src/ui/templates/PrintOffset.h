@@ -47,6 +47,8 @@ public:
     void lbTWidthDblClick();
     void lbTHeightDblClick();
     void btPrintItemSetClick();
+    // The template's form numbering (FormNumberDialog).
+    void btFormNumbersClick();
     void lbHaveALook1Click();
     void lbHaveALook2Click();
     void Label25Click();
