@@ -94,6 +94,19 @@ public:
     Outcome runPrinterSetup() override { return Outcome::Accepted; }
 };
 
+// One job of pages copies of the waybill, page by page as a batch draws it.
+void drawPages(PrintJob &job, int pages)
+{
+    job.PrintPrepare();
+    job.PrinterTransBegin();
+    for (int p = 0; p < pages; ++p) {
+        job.SendCheckToPrinter();
+        if (p + 1 < pages)
+            job.NewCheckPage();
+    }
+    job.PrinterTransEnd();
+}
+
 void BM_ThousandPageJobToSpool(benchmark::State &state)
 {
     test::TempProgramFolder tmp;
@@ -117,14 +130,7 @@ void BM_ThousandPageJobToSpool(benchmark::State &state)
         Queue printers;
         ItemPrinter items(db, device, [&](const QString &, const QString &) {});
         PrintJob job(flags, db, items, printers, waybill, {});
-        job.PrintPrepare();
-        job.PrinterTransBegin();
-        for (int p = 0; p < pages; ++p) {
-            job.SendCheckToPrinter();
-            if (p + 1 < pages)
-                job.NewCheckPage();
-        }
-        job.PrinterTransEnd();
+        drawPages(job, pages);
         if (!job.scheduledJob().isValid()) {
             state.SkipWithError("the job did not reach the scheduler");
             return;
@@ -165,14 +171,7 @@ void BM_ThousandPageJobToPdf(benchmark::State &state)
         OnePrinter printers;
         ItemPrinter items(db, device, [&](const QString &, const QString &) {});
         PrintJob job(flags, db, items, printers, waybill, {});
-        job.PrintPrepare();
-        job.PrinterTransBegin();
-        for (int p = 0; p < pages; ++p) {
-            job.SendCheckToPrinter();
-            if (p + 1 < pages)
-                job.NewCheckPage();
-        }
-        job.PrinterTransEnd();
+        drawPages(job, pages);
         bytes = QFileInfo(pdf).size();
         ++jobs;
     }

@@ -10,7 +10,9 @@
 #include "WidgetLookup.h"
 #include "ui/app/MainMDI.h"
 #include "core/storage/Database.h"
+#include "core/storage/SchemaUpgrade.h"
 #include "core/storage/Settings.h"
+#include "core/templates/FormNumberStore.h"
 #include "ui/templates/CheckDesign.h"
 #include "ui/templates/ImageShow.h"
 #include "ui/templates/LockPrinter.h"
@@ -20,6 +22,7 @@
 #include "core/util/IniFile.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -267,6 +270,46 @@ private slots:
 
     // The whole window by keyboard: Tab reaches every control in reading
     // order, the arrows and the links included; Space presses them.
+    // 快递单单号设置: a number that breaks the template's rule is refused
+    // with its reason and nothing is stored; a good one is stored.
+    void formNumbersAreSetFromTheOffsetWindow()
+    {
+        test::FakeContext main;
+        QVERIFY(SchemaUpgrade::run(main.folder().folder().dataFile()).ok());
+        test::MessageRecorder messages;
+        TfrmPrintOffset w(main, 1404);
+        w.show();
+        QStringList seen;
+        const auto fillAndSave = [&](const QString &next, const QString &last) {
+            QTimer::singleShot(0, [&, next, last] {
+                auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                auto *rule = dialog->findChild<QComboBox *>("cbNumberRule");
+                seen << rule->currentText();
+                dialog->findChild<QLineEdit *>("edtNextNumber")->setText(next);
+                dialog->findChild<QLineEdit *>("edtLastNumber")->setText(last);
+                auto *buttons = dialog->findChild<QDialogButtonBox *>();
+                buttons->button(QDialogButtonBox::Ok)->click();
+                if (dialog->isVisible())
+                    dialog->reject();   // refused: still open
+            });
+            child<QPushButton>(w, "btFormNumbers")->click();
+        };
+        fillAndSave("ra473124828cn", "");
+        QCOMPARE(seen, QStringList{formNumberingCaption(FormNumbering::S10)});   // EMS numbers the postal way
+        QCOMPARE(messages.messages.size(), 1);
+        QVERIFY(messages.last().contains(QStringLiteral("校验位")));
+        Database db(main.folder().folder(), "check");
+        QVERIFY(FormNumberStore(db).setting(1404).next.isEmpty());
+
+        fillAndSave("ra473124829cn", "RA473124877CN");   // typed in small letters
+        QCOMPARE(messages.messages.size(), 1);
+        const FormNumberSetting stored = FormNumberStore(db).setting(1404);
+        QCOMPARE(stored.next, QStringLiteral("RA473124829CN"));
+        QCOMPARE(stored.last, QStringLiteral("RA473124877CN"));
+    }
+
     void keyboardWalksTheWindow()
     {
         test::FakeContext main;
