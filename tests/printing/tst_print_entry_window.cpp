@@ -6,6 +6,7 @@
 #include "core/printing/PrintLog.h"
 #include "core/printing/PrintScheduler.h"
 #include "core/storage/SchemaUpgrade.h"
+#include "core/templates/FormNumberStore.h"
 #include "printer/QPrinterDevice.h"
 
 #include <QLabel>
@@ -97,6 +98,50 @@ private slots:
         QCOMPARE(f.rows(), before);
         QCOMPARE(f.entry()->controlText(QStringLiteral("zdSKR")), QStringLiteral("收方乙公司"));
         QCOMPARE(f.log().first().state, PrintLogEntry::State::Refused);
+    }
+
+    // An empty number box takes the template's next number; only a form
+    // the scheduler accepted moves the next number on, and the log keeps
+    // the number of the page. A typed number that breaks the rule is
+    // printed only when the seller says so.
+    void formNumbersFollowThePrintedForms()
+    {
+        Fixture f;
+        const int id = f.entry()->draft().templateId();
+        const auto next = [&] {
+            Database db(f.tmp.folder(), "numbers");
+            return FormNumberStore(db).setting(id).next;
+        };
+        {
+            Database db(f.tmp.folder(), "numbers");
+            QVERIFY(FormNumberStore(db).save(id, {FormNumbering::Plain, QStringLiteral("000123456789"), {}}));
+        }
+        f.click("printbutton");
+        QCOMPARE(f.entry()->controlText(QStringLiteral("zdPJBH")), QStringLiteral("000123456789"));
+        QCOMPARE(next(), QStringLiteral("000123456790"));
+        {
+            Database db(f.tmp.folder(), "pages");
+            QCOMPARE(PrintLog(db).pages(f.log().first().id).first().formNumber, QStringLiteral("000123456789"));
+        }
+
+        // Refused: the box shows the number, which stays the next one.
+        f.entry()->setControlText(QStringLiteral("zdPJBH"), QString());
+        f.scheduler->refuseWith = QStringLiteral("目标“KDDTEST”不接受任务。");
+        f.click("printbutton");
+        QCOMPARE(f.entry()->controlText(QStringLiteral("zdPJBH")), QStringLiteral("000123456790"));
+        QCOMPARE(next(), QStringLiteral("000123456790"));
+
+        // A number of another shape: asked, and "否" prints nothing.
+        f.scheduler->refuseWith.clear();
+        f.messages.clear();
+        f.entry()->setControlText(QStringLiteral("zdPJBH"), QStringLiteral("SF12"));
+        f.messages.answers << false;
+        const int submitted = f.scheduler->submitted;
+        f.click("printbutton");
+        QCOMPARE(f.messages.messages.size(), 1);
+        QVERIFY(f.messages.messages.first().question);
+        QCOMPARE(f.scheduler->submitted, submitted);
+        QCOMPARE(next(), QStringLiteral("000123456790"));
     }
 };
 

@@ -145,7 +145,8 @@ void PrintJob::recordPage()
     if (name == kReceiverPrompt)
         name.clear();
     m_pages.append({int(m_pages.size()) + 1, name, trimBlanks(m_source.controlText(contact)),
-                    trimBlanks(m_source.controlText(mobile))});
+                    trimBlanks(m_source.controlText(mobile)),
+                    m_source.controlText(QStringLiteral("zdPJBH")).trimmed()});
 }
 
 // A log that cannot be written says so in the program's log and lets the

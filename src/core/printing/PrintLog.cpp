@@ -159,9 +159,9 @@ qint64 PrintLog::record(const PrintLogEntry &e, const QList<PrintLogPage> &pages
          e.jobId, e.templateId, text(e.templateName), printKindText(e.kind), e.pages, stateKey(e.state),
          text(e.reason), e.pagesCompleted, text(e.spoolFile), text(e.jobOptions), e.reprintOf});
     const QString pageSql = QStringLiteral("INSERT INTO PrintLogPage (logId, page, receiverName, receiverContact, "
-                                           "receiverMobile) VALUES (?,?,?,?,?)");
+                                           "receiverMobile, formNumber) VALUES (?,?,?,?,?,?)");
     for (const PrintLogPage &p : pages)
-        m_db.execCommand(pageSql, {id, p.page, text(p.name), text(p.contact), text(p.mobile)});
+        m_db.execCommand(pageSql, {id, p.page, text(p.name), text(p.contact), text(p.mobile), text(p.formNumber)});
     t.commit();
     return id;
 }
@@ -203,13 +203,14 @@ std::optional<PrintLogEntry> PrintLog::byJobName(const QString &jobName)
 
 QList<PrintLogPage> PrintLog::pages(qint64 id)
 {
-    RowSet rows = m_db.openQuery(QStringLiteral("SELECT page, receiverName, receiverContact, receiverMobile "
+    RowSet rows = m_db.openQuery(QStringLiteral("SELECT page, receiverName, receiverContact, receiverMobile, formNumber "
                                                 "FROM PrintLogPage WHERE logId=? ORDER BY page"),
                                  {id});
     QList<PrintLogPage> out;
     for (; !rows.eof(); rows.next())
         out.append({rows.integer(QStringLiteral("page")), rows.text(QStringLiteral("receiverName")),
-                    rows.text(QStringLiteral("receiverContact")), rows.text(QStringLiteral("receiverMobile"))});
+                    rows.text(QStringLiteral("receiverContact")), rows.text(QStringLiteral("receiverMobile")),
+                    rows.text(QStringLiteral("formNumber"))});
     return out;
 }
 

@@ -33,6 +33,7 @@ struct PrintLogPage
     QString name;          // the receiver's company (or name)
     QString contact;
     QString mobile;
+    QString formNumber;    // the number pre-printed on the form it went onto
 };
 
 // One job of the print log (打印记录).

@@ -2,6 +2,7 @@
 
 #include "BoxText.h"
 #include "PickMark.h"
+#include "core/templates/FormNumberStore.h"
 #include "ui/addressbook/PersonManage.h"
 #include "ui/addressbook/SaveParty.h"
 #include "ui/app/AppContext.h"
@@ -1226,10 +1227,46 @@ bool TfmCheckKDD::openSavedWaybill(int recordId)
 
 // ---- printing -------------------------------------------------------------------------
 
+// The number of the form the waybill goes onto: an empty box takes the
+// template's next number; a typed one that breaks the template's rule is
+// printed only when the seller says so. False: do not print.
+bool TfmCheckKDD::takeFormNumber(SingleFormNumber &number)
+{
+    static const QString box = QStringLiteral("zdPJBH");
+    try {
+        number = FormNumberStore(m_db).forSinglePrint(m_draft.templateId(), m_draft.text(box));
+    } catch (const DbError &e) {
+        // Numbering never stops a print: the form carries what the box holds.
+        qCWarning(lcUi, "form numbers not read: %s", qUtf8Printable(e.message()));
+        m_db.close();
+        number = {};
+        return true;
+    }
+    if (!number.problem.isEmpty()) {
+        Messages::warn(number.problem, QStringLiteral("快递单单号"), this);
+        return false;
+    }
+    if (!number.warning.isEmpty()
+        && !Messages::ask(number.warning + QStringLiteral("\n仍然打印吗？"), QStringLiteral("快递单单号"),
+                          Messages::Icon::Question, this))
+        return false;
+    if (number.taken) {
+        m_draft.setText(box, number.number);
+        setControlText(box, number.number);
+    }
+    return true;
+}
+
 void TfmCheckKDD::printbuttonClick()
 {
     m_buttons->printbutton->setEnabled(false);
     syncDraft();
+    SingleFormNumber number;
+    if (!takeFormNumber(number)) {
+        m_lastPrintFailed = true;
+        m_buttons->printbutton->setEnabled(true);
+        return;
+    }
     DraftPrintSource source(m_draft, visibleControls());
     source.setRevealChooser([this] { revealTemplateChooser(); });
     std::unique_ptr<PrintJob> job = m_main.printEngine().makeJob(m_db, source);
@@ -1238,6 +1275,15 @@ void TfmCheckKDD::printbuttonClick()
     job->SendCheckToPrinter();
     job->PrinterTransEnd();
     m_lastPrintFailed = job->failed();
+    // The form came out: the template's next number moves past it.
+    if (job->scheduledJob().isValid() && !number.number.isEmpty()) {
+        try {
+            FormNumberStore(m_db).consume(m_draft.templateId(), number.number, 1);
+        } catch (const DbError &e) {
+            qCWarning(lcUi, "next form number not stored: %s", qUtf8Printable(e.message()));
+            m_db.close();
+        }
+    }
     m_buttons->printbutton->setEnabled(true);
 }
 

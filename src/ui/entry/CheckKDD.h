@@ -28,6 +28,7 @@ class EntryButtons;
 }
 
 namespace kdd {
+struct SingleFormNumber;
 struct WaybillSide;
 }
 
@@ -119,6 +120,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    bool takeFormNumber(SingleFormNumber &number);
     void buildInputs();
     void buildPickLists();
     void buildTabOrder();
