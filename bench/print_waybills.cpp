@@ -94,6 +94,18 @@ public:
     Outcome runPrinterSetup() override { return Outcome::Accepted; }
 };
 
+// The figures of a run: document size, peak memory and time per page.
+void report(benchmark::State &state, const QElapsedTimer &wall, int pages, qint64 bytes, int jobs)
+{
+    const double elapsedMs = double(wall.nsecsElapsed()) / 1e6;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["pages"] = pages;
+    state.counters["pdf_MB"] = double(bytes) / 1e6;
+    state.counters["peak_RSS_MB"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["ms_per_page"] = jobs > 0 ? elapsedMs / (double(pages) * jobs) : 0.0;
+}
+
 // One job of pages copies of the waybill, page by page as a batch draws it.
 void drawPages(PrintJob &job, int pages)
 {
@@ -139,13 +151,7 @@ void BM_ThousandPageJobToSpool(benchmark::State &state)
         QFile::remove(job.scheduledJob().spoolFile);
         ++jobs;
     }
-    const double elapsedMs = double(wall.nsecsElapsed()) / 1e6;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["pages"] = pages;
-    state.counters["pdf_MB"] = double(bytes) / 1e6;
-    state.counters["peak_RSS_MB"] = double(usage.ru_maxrss) / 1024.0;
-    state.counters["ms_per_page"] = jobs > 0 ? elapsedMs / (double(pages) * jobs) : 0.0;
+    report(state, wall, pages, bytes, jobs);
 }
 
 void BM_ThousandPageJobToPdf(benchmark::State &state)
@@ -175,13 +181,7 @@ void BM_ThousandPageJobToPdf(benchmark::State &state)
         bytes = QFileInfo(pdf).size();
         ++jobs;
     }
-    const double elapsedMs = double(wall.nsecsElapsed()) / 1e6;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["pages"] = pages;
-    state.counters["pdf_MB"] = double(bytes) / 1e6;
-    state.counters["peak_RSS_MB"] = double(usage.ru_maxrss) / 1024.0;
-    state.counters["ms_per_page"] = jobs > 0 ? elapsedMs / (double(pages) * jobs) : 0.0;
+    report(state, wall, pages, bytes, jobs);
 }
 
 BENCHMARK(BM_ThousandPageJobToPdf)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
