@@ -122,6 +122,9 @@ int reprint(kdd::Database &db, const QString &jobName, const QString &fromText, 
         return fail(Usage, QStringLiteral("--from/--to：这个打印任务共 %1 张，页码应在 1 到 %1 之间（from ≤ to）")
                                .arg(original->pages));
     if (firstNumber) {
+        QString why;
+        if (!kdd::canRenumberReprint(db, original->templateId, &why))
+            return fail(Usage, QStringLiteral("--first-number：") + why);
         const QString bad = firstNumberProblem(db, original->templateId, *firstNumber);
         if (!bad.isEmpty())
             return fail(Usage, bad);

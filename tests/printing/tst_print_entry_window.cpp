@@ -4,6 +4,8 @@
 // and "打印并保存" then leaves the waybill unsaved on screen.
 #include "AppFixture.h"
 #include "core/batch/ReceiverList.h"
+#include "core/history/HistoryFilter.h"
+#include "core/history/HistorySearch.h"
 #include "core/printing/PrintLog.h"
 #include "core/printing/PrintScheduler.h"
 #include "core/storage/SchemaUpgrade.h"
@@ -206,6 +208,14 @@ private slots:
         }
         QCOMPARE(pages.first().formNumber, QStringLiteral("000123456789"));
         QCOMPARE(pages.last().formNumber, QStringLiteral("000123456791"));
+        // The history finds them as any saved waybill: by number, by receiver.
+        HistoryFilter byNumber;
+        byNumber.number = QStringLiteral("000123456790");
+        byNumber.exact = true;
+        QCOMPARE(HistorySearch(db).count(buildHistoryConditions(byNumber)), 1);
+        HistoryFilter byReceiver;
+        byReceiver.receiver = QStringLiteral("网店买家");
+        QCOMPARE(HistorySearch(db).count(buildHistoryConditions(byReceiver)), 3);
 
         // Refused: nothing used, nothing saved.
         f.scheduler->refuseWith = QStringLiteral("目标“KDDTEST”不接受任务。");

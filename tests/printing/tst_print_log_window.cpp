@@ -288,6 +288,14 @@ private slots:
         QCOMPARE(again.size(), 2);
         QCOMPARE(again.at(0).formNumber, QStringLiteral("000104"));
         QCOMPARE(again.at(1).waybillId, job.waybills.at(2));
+
+        // A template that prints the number itself: its kept pages carry
+        // the numbers they printed, so there is nothing to renumber.
+        db.execCommand(QStringLiteral("insert into ckControl (CheckTypeID, CtlName, CtlX, CtlY, CtlFontSize) "
+                                      "values (1402, 'ZDPJBH', 10, 10, 10)"));
+        window.selectJob(int(window.entries().size()) - 1);
+        QVERIFY(!first->isEnabled());
+        QVERIFY(first->text().isEmpty());
     }
 
     // Cancelled after the printer took one page: the two forms it never

@@ -25,10 +25,17 @@ struct RenumberedReprint
 // checked against the template's rule before anything is sent; once the
 // scheduler accepts the job, the template's next number moves past them
 // and the saved waybills of those pages take their new numbers (no new
-// rows). An empty firstNumber, or a template without numbering, reprints
-// without renumbering. Throws PrintError (a number that breaks the rule,
+// rows). An empty firstNumber reprints without renumbering; a number for
+// a template that cannot renumber is refused. Throws PrintError (a number
+// that breaks the rule,
 // the pad runs out, pages out of range, no file kept), SchedulerError,
 // DbError (reading the numbering).
+// Whether a reprint of the template's pages can go onto other numbers:
+// the template numbers its forms, and the numbers are pre-printed on them
+// (a template that prints the number itself has it in the kept document,
+// so its reprint carries the numbers it printed). why says why not.
+bool canRenumberReprint(Database &db, int templateId, QString *why = nullptr);
+
 RenumberedReprint reprintRenumbered(Database &db, PrintScheduler &scheduler, const PrintLogEntry &original, int from,
                                     int to, const QString &printer, const QString &firstNumber);
 

@@ -155,11 +155,9 @@ QList<WaybillControl> makeCatalogue()
         Row("zdDef4", K::Edit, B::Common, F::None, "自定义4").prints(true).marks(),
         Row("zdDef5", K::Edit, B::Common, F::None, "自定义5").prints(true).marks(),
 
-        // The number is pre-printed on the form: it prints only on a
-        // template that has an item for it (forms numbered by the program).
-        // The customer numbers only come from the address book.
-        Row("zdPJBH", K::Edit, B::Common, F::None, "速递单号").prints().notOnTestPage().clearedByNew()
-            .stored("快递单号", A, A, true),
+        // Never printed: the number is pre-printed on the form; the
+        // customer numbers only come from the address book.
+        Row("zdPJBH", K::Edit, B::Common, F::None, "速递单号").clearedByNew().stored("快递单号", A, A, true),
         Row("zdJFKHBM", K::Edit, B::Sender, F::CustomerNumber, "寄方客户编码").marks(),
         Row("zdSFKHBM", K::Edit, B::Receiver, F::CustomerNumber, "收方客户编码").marks(),
         Row("zdZYYYQC", K::Chooser, B::Common, F::None, "快递单类型").stored("票据标题", A, A, true),

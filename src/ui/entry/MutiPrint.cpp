@@ -677,9 +677,18 @@ void TfrmMutiPrint::btPreviewClick()
     const QList<Receiver> receivers = m_model->firstStoredReceivers(kPreviewPages);
     const VisibleControls visible = entry->visibleControls();
     ReceiverPages pages(m_leftovers.nextBase(entry->draft()), visible, receivers, printOptions());
+    // The pages show the numbers they would take now (nothing is used up).
+    JobFormNumbers numbers(m_db, entry->draft().templateId());
+    try {
+        numbers.plan(pages.count());
+    } catch (const DbError &e) {
+        qCWarning(lcUi, "form numbers not read: %s", qUtf8Printable(e.message()));
+        m_db.close();
+    }
+    const BatchPrinter::PageDraft draftOf = numbers.numbered(pages.pages());
     QList<WaybillDraft> drafts;
     for (int i = 0; i < pages.count(); ++i)
-        drafts.append(pages.page(i));
+        drafts.append(draftOf(i));
     showPrintPreview(m_main, drafts, visible, entryWalkPlan(), this, [this] {
         if (!m_printing)
             btStartPrintClick();

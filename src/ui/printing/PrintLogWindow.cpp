@@ -238,10 +238,9 @@ void TfrmPrintLog::showSelected()
     // Forms of a numbering template: the next one is the likely first form
     // in the printer.
     try {
-        const FormNumberSetting numbering = FormNumberStore(m_db).setting(e->templateId);
-        if (canReprint && numbering.rule != FormNumbering::None) {
+        if (canReprint && canRenumberReprint(m_db, e->templateId)) {
             m_firstNumber->setEnabled(true);
-            m_firstNumber->setText(numbering.next);
+            m_firstNumber->setText(FormNumberStore(m_db).setting(e->templateId).next);
         }
     } catch (const DbError &error) {
         qCWarning(lcUi).noquote() << "form numbers not read:" << error.message();
