@@ -28,7 +28,9 @@
 #include "core/util/TextUtils.h"
 #include "core/util/Log.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QScopeGuard>
 #include <algorithm>
 #include <QDir>
 #include <QHeaderView>
@@ -827,6 +829,9 @@ void TfrmMutiPrint::recordPrinted(const BatchPrinter::PageDraft &draftOf, const 
     const int accepted = JobFormNumbers::acceptedPages(m_lastResult);
     if (accepted <= 0)
         return;
+    // About half a millisecond a page: a few seconds for thousands.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     try {
         PrintedWaybills(m_db).recordJob(m_lastResult.logId, accepted, [&](int i) {
             return PrintedWaybills::pageOf(draftOf(i), &pages.receiver(i));
