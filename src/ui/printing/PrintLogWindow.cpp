@@ -311,11 +311,6 @@ void TfrmPrintLog::reprintSelected()
         selectJob(0);
 }
 
-void TfrmPrintLog::setFirstNumber(const QString &number)
-{
-    m_firstNumber->setText(number);
-}
-
 void TfrmPrintLog::cancelSelected()
 {
     const PrintLogEntry *e = selected();

@@ -43,7 +43,6 @@ public:
     // from the number now on the first form in the printer (the box is
     // filled with the template's next number).
     void reprintSelected();
-    void setFirstNumber(const QString &number);
     void cancelSelected();
 
 private:
