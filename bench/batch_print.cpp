@@ -2,13 +2,19 @@
 // PDF file through the core batch path: the list read from the database,
 // each receiver written into the sender's waybill, every page drawn by the
 // engine through the QPrinter device. Reports wall time and peak resident
-// memory; run each size alone for its own peak:
+// memory. The second benchmark keeps such a job's pages in the history
+// ("记入历史单"): numbered, each page a saved waybill with its order, in
+// one transaction, linked from the print log. Run each size alone for its
+// own peak:
 //   QT_QPA_PLATFORM=offscreen LANG=zh_CN.UTF-8 build/bench/bench_batch_print --benchmark_filter=/1000
 //   QT_QPA_PLATFORM=offscreen LANG=zh_CN.UTF-8 build/bench/bench_batch_print --benchmark_filter=/5000
+//   QT_QPA_PLATFORM=offscreen LANG=zh_CN.UTF-8 build/bench/bench_batch_print --benchmark_filter=Record
 
 #include "TestSupport.h"
 #include "core/printing/PrintFonts.h"
 #include "core/batch/BatchPrinter.h"
+#include "core/batch/JobFormNumbers.h"
+#include "core/batch/PrintedWaybills.h"
 #include "core/batch/ReceiverList.h"
 #include "core/batch/StandaloneDraft.h"
 #include "core/printing/DraftPrintSource.h"
@@ -17,7 +23,10 @@
 #include "core/printing/PrintJobState.h"
 #include "core/printing/PrinterSetupHost.h"
 #include "printer/QPrinterDevice.h"
+#include "core/printing/PrintLog.h"
 #include "core/storage/Database.h"
+#include "core/storage/SchemaUpgrade.h"
+#include "core/templates/FormNumberStore.h"
 #include "core/templates/VisibleControls.h"
 
 #include <QApplication>
@@ -137,6 +146,64 @@ void BM_BatchListToPdf(benchmark::State &state)
 }
 
 BENCHMARK(BM_BatchListToPdf)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RecordPrintedPages(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    test::TempProgramFolder tmp;
+    SchemaUpgrade::run(tmp.folder().dataFile());
+    Database db(tmp.folder(), QStringLiteral("bench"));
+    QList<Receiver> list;
+    list.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        Receiver r = receiver(i);
+        r.orderNumber = QStringLiteral("3690%1").arg(i, 12, 10, QLatin1Char('0'));
+        r.memberName = QStringLiteral("tb_buyer_%1").arg(i);
+        list.append(r);
+    }
+    PartyRow sender;
+    sender.name = QStringLiteral("砚舟网络科技有限公司");
+    const WaybillDraft base = StandaloneDraft::forTemplate(db, tmp.folder(), kTemplate, sender, QDate(2026, 12, 13));
+    const VisibleControls visible = VisibleControls::ofTemplate(db, tmp.folder(), kTemplate);
+    FormNumberStore(db).save(kTemplate, {FormNumbering::Plain, QStringLiteral("000100000001"), {}});
+
+    qint64 elapsedMs = 0;
+    for (auto _ : state) {
+        // The log rows of an accepted job, as the print job writes them.
+        PrintLogEntry entry;
+        entry.printer = QStringLiteral("LQ630K");
+        entry.jobId = 1;
+        entry.templateId = kTemplate;
+        entry.kind = PrintKind::Batch;
+        entry.pages = count;
+        QList<PrintLogPage> logPages;
+        for (int i = 0; i < count; ++i)
+            logPages.append({i + 1, list.at(i).name, list.at(i).contact, list.at(i).mobile});
+        const qint64 logId = PrintLog(db).record(entry, logPages);
+
+        QElapsedTimer timer;
+        timer.start();
+        ReceiverPages pages(base, visible, list, {});
+        JobFormNumbers numbers(db, kTemplate);
+        numbers.plan(pages.count());
+        const BatchPrinter::PageDraft draftOf = numbers.numbered(pages.pages());
+        const QList<int> ids = PrintedWaybills(db).recordJob(logId, count, [&](int i) {
+            return PrintedWaybills::pageOf(draftOf(i), &pages.receiver(i));
+        });
+        elapsedMs = timer.elapsed();
+        if (ids.size() != count) {
+            state.SkipWithError("not every page was recorded");
+            return;
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["pages"] = count;
+    state.counters["peak_RSS_MB"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["ms_per_page"] = double(elapsedMs) / count;
+}
+
+BENCHMARK(BM_RecordPrintedPages)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -1,12 +1,16 @@
 // kddprint-batch: prints one sender to a whole list of receivers (or the
 // same waybill N times) as one printer job, without a window, through the
 // same engine and fill rules as the batch list window, or prints pages of a
-// logged job again. Of the database it writes only the print log (after
-// running the schema steps the window runs at start).
+// logged job again. Of the database it writes the print log, the
+// template's next form number and, with --record, the printed waybills
+// (after running the schema steps the window runs at start).
 
 #include "PdfTarget.h"
 #include "core/printing/PrintFonts.h"
 #include "core/batch/BatchPrinter.h"
+#include "core/batch/JobFormNumbers.h"
+#include "core/batch/PrintedWaybills.h"
+#include "core/batch/RenumberedReprint.h"
 #include "core/batch/ReceiverList.h"
 #include "core/batch/SheetReceivers.h"
 #include "core/batch/StandaloneDraft.h"
@@ -25,6 +29,7 @@
 #include "core/storage/Database.h"
 #include "core/storage/SchemaUpgrade.h"
 #include "core/storage/Settings.h"
+#include "core/templates/FormNumberStore.h"
 #include "core/templates/TemplatePaper.h"
 #include "core/templates/TemplateStore.h"
 #include "core/templates/VisibleControls.h"
@@ -41,6 +46,7 @@
 #include <QTextStream>
 
 #include <atomic>
+#include <optional>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -88,8 +94,23 @@ QString takenPages(kdd::PrintScheduler &scheduler, const kdd::ScheduledJob &job)
 }
 
 // Pages of a logged job again; the new job's name on standard output.
+// Why number cannot start the forms of the template (wrong check digit, a
+// number that breaks the rule, a template that does not number); empty
+// when it can.
+QString firstNumberProblem(kdd::Database &db, int templateId, const QString &number)
+{
+    const kdd::FormNumberSetting setting = kdd::FormNumberStore(db).setting(templateId);
+    if (setting.rule == kdd::FormNumbering::None)
+        return QStringLiteral("--first-number：这个模板没有设定单号规则，不能编号（template has no numbering）");
+    const QString bad = kdd::FormNumberRule(setting.rule).problem(number.trimmed());
+    if (!bad.isEmpty())
+        return QStringLiteral("--first-number：单号 %1 不符合本模板的编号规则（%2）：%3")
+            .arg(number.trimmed(), kdd::formNumberingCaption(setting.rule), bad);
+    return {};
+}
+
 int reprint(kdd::Database &db, const QString &jobName, const QString &fromText, const QString &toText,
-            const QString &printer)
+            const QString &printer, const std::optional<QString> &firstNumber)
 {
     const std::optional<kdd::PrintLogEntry> original = kdd::PrintLog(db).byJobName(jobName);
     if (!original)
@@ -100,13 +121,24 @@ int reprint(kdd::Database &db, const QString &jobName, const QString &fromText, 
     if (!fromOk || !toOk || from < 1 || to < from || to > original->pages)
         return fail(Usage, QStringLiteral("--from/--to：这个打印任务共 %1 张，页码应在 1 到 %1 之间（from ≤ to）")
                                .arg(original->pages));
+    if (firstNumber) {
+        QString why;
+        if (!kdd::canRenumberReprint(db, original->templateId, &why))
+            return fail(Usage, QStringLiteral("--first-number：") + why);
+        const QString bad = firstNumberProblem(db, original->templateId, *firstNumber);
+        if (!bad.isEmpty())
+            return fail(Usage, bad);
+    }
     const QString target = printer.isEmpty() ? original->printer : printer;
     if (!QPrinterInfo::availablePrinterNames().contains(target))
         return fail(NoPrinter, QStringLiteral("没有这台打印机：%1（printer not installed）").arg(target));
     kdd::CupsScheduler scheduler;
     try {
-        const kdd::ScheduledJob job = kdd::reprintPages(db, scheduler, *original, from, to, target);
-        QTextStream(stdout) << job.name() << '\n';
+        const kdd::RenumberedReprint done =
+            kdd::reprintRenumbered(db, scheduler, *original, from, to, target, firstNumber.value_or(QString()));
+        QTextStream(stdout) << done.job.name() << '\n';
+        if (!done.numbers.isEmpty())
+            err() << "kddprint-batch: " << kdd::JobFormNumbers::rangeText(done.numbers) << '\n';
         return Ok;
     } catch (const kdd::SchedulerError &e) {
         return fail(SchedulerRefused, QStringLiteral("打印服务没有接受打印任务：") + e.reason());
@@ -197,10 +229,18 @@ int main(int argc, char *argv[])
         "(<printer>-<number>) is printed on standard output, and the job is in the print log (打印记录).\n"
         "--reprint JOB [--from N] [--to M] prints pages N to M (default: all) of a logged job again, exactly\n"
         "as they were, on --printer or the job's own printer; the new job's name goes to standard output.\n"
+        "Form numbers: on a template with a numbering rule (下一张单号), the pages take consecutive numbers\n"
+        "from the template's next number, or from --first-number NUMBER (the number on the first form in\n"
+        "the printer; checked against the rule). Once the job is accepted the template's next number moves\n"
+        "past them. With --reprint, --first-number renumbers the reprinted pages (a jam wastes forms).\n"
+        "--record stores every page the scheduler accepted (with --pdf: every page of the written file) in\n"
+        "the history as a saved waybill, with its form number, order number and member name (记入历史单).\n"
         "Ctrl+C (SIGINT or SIGTERM) cancels: nothing is sent, or the job sent is cancelled in the scheduler.\n"
-        "The database is read; only the print log is written (the schema steps run first when needed).\n"
+        "The database is read; the print log, the next form number and (--record) the history are written\n"
+        "(the schema steps run first when needed).\n"
         "Exit codes: 0 printed (or sent), 1 cancelled or the printer failed, with nothing of the job left\n"
-        "waiting in the scheduler (pages the printer already took are named), 2 wrong arguments, 3 the\n"
+        "waiting in the scheduler (pages the printer already took are named), or the pad of forms runs out\n"
+        "(nothing printed), 2 wrong arguments (also a --first-number that breaks the template's rule), 3 the\n"
         "receivers file cannot be read, 4 unknown template, 5 no printer, 6 no receivers (or no such logged\n"
         "job or its file is gone), 7 unknown sender, 8 the database cannot be read, 9 the scheduler refused\n"
         "or lost the job (its reason on standard error)."));
@@ -248,8 +288,14 @@ int main(int argc, char *argv[])
                                       QStringLiteral("N"));
     const QCommandLineOption toPage(QStringLiteral("to"), QStringLiteral("With --reprint: the last page (default: the last)."),
                                     QStringLiteral("M"));
+    const QCommandLineOption firstNumber(QStringLiteral("first-number"),
+                                         QStringLiteral("The form number of the first page (default: the "
+                                                        "template's next number); checked against its rule."),
+                                         QStringLiteral("NUMBER"));
+    const QCommandLineOption record(QStringLiteral("record"),
+                                    QStringLiteral("Store the printed pages in the history (记入历史单)."));
     parser.addOptions({group, all, receiversFile, copies, templ, sender, noMoney, noAmount, noDest, noWeight,
-                       noRemark, set, printer, pdf, folder, reprintJob, fromPage, toPage});
+                       noRemark, set, printer, pdf, folder, reprintJob, fromPage, toPage, firstNumber, record});
     // A wrong option is a usage error (exit 2), as every other wrong argument.
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(Usage, parser.errorText() + QStringLiteral(" (see --help)"));
@@ -267,6 +313,10 @@ int main(int argc, char *argv[])
         return fail(Usage, QStringLiteral("--from and --to go with --reprint"));
     if (parser.isSet(reprintJob) && parser.isSet(pdf))
         return fail(Usage, QStringLiteral("--reprint prints on a printer, not into --pdf"));
+    if (parser.isSet(reprintJob) && parser.isSet(record))
+        return fail(Usage, QStringLiteral("--record goes with a new job: a reprint renumbers the waybills it recorded"));
+    if (parser.isSet(firstNumber) && parser.value(firstNumber).trimmed().isEmpty())
+        return fail(Usage, QStringLiteral("--first-number takes a form number"));
     if (parser.isSet(printer) && parser.isSet(pdf))
         return fail(Usage, QStringLiteral("give --printer or --pdf, not both"));
     int copyCount = 0;
@@ -310,7 +360,9 @@ int main(int argc, char *argv[])
         db.open();
         if (parser.isSet(reprintJob))
             return reprint(db, parser.value(reprintJob), parser.value(fromPage), parser.value(toPage),
-                           parser.value(printer));
+                           parser.value(printer),
+                           parser.isSet(firstNumber) ? std::optional<QString>(parser.value(firstNumber))
+                                                     : std::nullopt);
 
         // ---- the template
         int templateId = 0;
@@ -324,6 +376,12 @@ int main(int argc, char *argv[])
             if (lookup.status != kdd::DefaultTemplateLookup::Status::Found)
                 return fail(UnknownTemplate, QStringLiteral("没有默认的快递单模板，请用 --template 指定（no default template）"));
             templateId = lookup.id;
+        }
+
+        if (parser.isSet(firstNumber)) {
+            const QString bad = firstNumberProblem(db, templateId, parser.value(firstNumber));
+            if (!bad.isEmpty())
+                return fail(Usage, bad);
         }
 
         // ---- the sender
@@ -443,8 +501,19 @@ int main(int argc, char *argv[])
         });
 
         kdd::ReceiverPages pages(base, visible, receivers, options);
-        const kdd::BatchResult result = parser.isSet(copies) ? batch.printCopies(base, copyCount)
-                                                             : batch.print(pages.count(), pages.pages());
+        const int pageCount = parser.isSet(copies) ? copyCount : pages.count();
+        // The forms' numbers, decided before anything is drawn.
+        kdd::JobFormNumbers numbers(db, templateId);
+        if (!numbers.plan(pageCount, parser.value(firstNumber)))
+            return fail(PrintFailed, numbers.problem() + QStringLiteral("（没有打印）"));
+        if (numbers.numbering())
+            err() << "kddprint-batch: " << numbers.rangeText() << '\n';
+        const kdd::BatchPrinter::PageDraft draftOf = parser.isSet(copies)
+            ? numbers.numbered([&base](int) -> const kdd::WaybillDraft & { return base; })
+            : numbers.numbered(pages.pages());
+        if (parser.isSet(copies))
+            job.setKind(kdd::PrintKind::Copies);
+        const kdd::BatchResult result = batch.print(pageCount, draftOf);
         if (showProgress)
             err() << '\n';
         for (const QString &p : std::as_const(problems))
@@ -480,16 +549,39 @@ int main(int argc, char *argv[])
             if (!pdfTarget.commit(&problem))
                 return fail(PrintFailed, problem);
         }
+        // The job is out (a written file counts): the forms are used, and
+        // with --record the pages are saved waybills. A failure here leaves
+        // the job as it is and is told.
+        const bool fileCounts = parser.isSet(pdf);
+        try {
+            numbers.consume(result, fileCounts);
+        } catch (const kdd::DbError &e) {
+            err() << "kddprint-batch: 下一张单号没有保存：" << e.message() << '\n';
+        }
+        int exitCode = Ok;
+        if (parser.isSet(record)) {
+            const int accepted = kdd::JobFormNumbers::acceptedPages(result, fileCounts);
+            try {
+                const QList<int> ids = kdd::PrintedWaybills(db).recordJob(result.logId, accepted, [&](int i) {
+                    return kdd::PrintedWaybills::pageOf(draftOf(i), parser.isSet(copies) ? nullptr
+                                                                                         : &pages.receiver(i));
+                });
+                err() << "kddprint-batch: " << QStringLiteral("已记入历史单 %1 张").arg(ids.size()) << '\n';
+            } catch (const kdd::DbError &e) {
+                // The job stands: its name still goes to standard output.
+                exitCode = fail(DatabaseError, QStringLiteral("快递单已打印，但没有记入历史单：") + e.message());
+            }
+        }
         QTextStream out(stdout);
         if (result.job.isValid()) {
             // Scripts read this line: the scheduler's job name and nothing else.
             out << result.job.name() << '\n';
             out.flush();
             kdd::PrintLog::prune(db, device.spoolFolder());
-            return Ok;
+            return exitCode;
         }
         out << QStringLiteral("已打印 %1 张快递单到 %2").arg(result.sent).arg(outputName) << '\n';
-        return Ok;
+        return exitCode;
     } catch (const kdd::DbError &e) {
         return fail(DatabaseError, QStringLiteral("无法读取数据库：") + e.message() + QStringLiteral("（use --data-dir DIR）"));
     } catch (const std::exception &e) {

@@ -168,6 +168,11 @@ private slots:
         QTest::newRow("unknown option") << QStringList{"--group", "网店", "--colour", "--pdf", pdf} << 2 << "colour";
         QTest::newRow("unknown box") << QStringList{"--group", "网店", "--set", "NOSUCHBOX=书", "--pdf", pdf} << 2
                                      << "NOSUCHBOX";
+        // The delivered EMS form numbers its forms the postal way.
+        QTest::newRow("wrong check digit")
+            << QStringList{"--group", "网店", "--template", "1404", "--first-number", "RA473124828CN", "--pdf", pdf} << 2
+            << "RA473124828CN";
+        QTest::newRow("record with reprint") << QStringList{"--reprint", "LQ630K-1", "--record"} << 2 << "--record";
     }
 
     void errors()
@@ -321,6 +326,42 @@ private slots:
         QVERIFY2(r.err.contains(QStringLiteral("锁定的票据打印机“旧的针式打印机”没有安装")), qPrintable(r.err));
     }
 
+    // --first-number and --record into a PDF: the pages take consecutive
+    // numbers from it (printed where the template has a number item), the
+    // written file counts as accepted, so the next number moves past them
+    // and each page is a saved waybill with its number, order and buyer.
+    void numberedAndRecordedIntoPdf()
+    {
+        Database db(m_tmp.folder(), "check");
+        db.execCommand("insert into ckControl (CheckTypeID, CtlName, CtlCName, CtlX, CtlY, CtlFontName, CtlFontSize, "
+                       "CtlFontColor, BreakFontSize, Bold, Italic, UnderLine, FitParam, BreakNum, ShowOrd) "
+                       "values (1404, 'ZDPJBH', '单号', 300, 40, '宋体', 10, '', 0, 0, 0, 0, '', '', 0)");
+        const QString csv = m_out.filePath("shop.csv");
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("收货人,手机,收货地址,订单编号,买家会员名\n张三,13800001111,北京路1号,T1001,buyer_a\n"
+                "李四,13900002222,上海路2号,T1002,buyer_b\n");
+        f.close();
+        const int before = db.scalar("select count(*) from dataKDDTable").toInt();
+        const QString pdf = m_out.filePath("numbered.pdf");
+        const Run r = run(withFolder({"--receivers", csv, "--template", "1404", "--first-number", "RA473124829CN",
+                                      "--record", "--pdf", pdf}));
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("本批单号：RA473124829CN – RA473124832CN")), qPrintable(r.err));
+        QVERIFY2(test::pdfPageText(pdf, 2).contains(QStringLiteral("RA473124832CN")), qPrintable(test::pdfPageText(pdf, 2)));
+        QCOMPARE(db.scalar("select count(*) from dataKDDTable").toInt(), before + 2);
+        RowSet rows = db.openQuery("select 快递单号, 订单号, 会员名, 收件联系人 from dataKDDTable order by 流水号 desc limit 2");
+        QCOMPARE(rows.text("快递单号"), QStringLiteral("RA473124832CN"));
+        QCOMPARE(rows.text("订单号"), QStringLiteral("T1002"));
+        QCOMPARE(rows.text("会员名"), QStringLiteral("buyer_b"));
+        QCOMPARE(rows.text("收件联系人"), QStringLiteral("李四"));
+        rows.next();
+        QCOMPARE(rows.text("快递单号"), QStringLiteral("RA473124829CN"));
+        QCOMPARE(rows.text("订单号"), QStringLiteral("T1001"));
+        QCOMPARE(db.scalar("select NextNumber from FormNumbers where CheckTypeID=1404").toString(),
+                 QStringLiteral("RA473124846CN"));
+    }
+
     void help()
     {
         // An option without its value is a usage error too.
@@ -331,7 +372,7 @@ private slots:
         QCOMPARE(r.code, 0);
         for (const char *option : {"--group", "--all", "--receivers", "--template", "--sender", "--no-money",
                                    "--copies", "--printer", "--pdf", "--data-dir", "--reprint", "--from", "--to",
-                                   "9 the scheduler refused"})
+                                   "--first-number", "--record", "9 the scheduler refused"})
             QVERIFY2(r.out.contains(QLatin1String(option)), option);
     }
 };

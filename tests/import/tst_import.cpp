@@ -8,6 +8,7 @@
 #include "core/import/PartyImport.h"
 #include "core/office/SpreadsheetReader.h"
 #include "core/storage/Database.h"
+#include "core/storage/SchemaUpgrade.h"
 #include "core/util/IniFile.h"
 
 #include <QTest>
@@ -35,6 +36,8 @@ struct Import
         : db(tmp.folder(), "import")
         , importer(db, ImportLog::pathIn(tmp.folder()))
     {
+        // As the program and kddprint-import run it, on the current schema.
+        SchemaUpgrade::run(tmp.folder().dataFile());
         importer.setAsk([this](const ImportQuestion &q) {
             questions << q;
             return answers.isEmpty() ? true : answers.takeFirst();
@@ -260,11 +263,18 @@ private slots:
                                           "and 重量='1.5' and 费用='12' and 目的站='杭州站' and 备注=?",
                           {"轻放 订单:T100 会员ID:buyer1"}),
                  1);
+        // The order and the buyer are also values of their own, for the
+        // printed waybill.
+        QCOMPARE(im.count("ReceiverList", "全称='孙七' and 订单号='T100' and 会员名='buyer1'"), 1);
         batch.batchGroup = PartyImporter::AllLists;
         batch.orderIdOn = batch.memberIdOn = false;
-        const ImportResult all = im.run({header, {"丁", "8"}, {"孙七", "8"}, {"戊", "9"}}, batch);
+        const ImportResult all = im.run(
+            {header, {"丁", "8"}, {"孙七", "8"}, {"戊", "9", "", "", "", "", "", "", "", "T200", "buyer2"}}, batch);
         QCOMPARE(all.added, 2);   // 丁 (contact 丁 ≠ 孙七) and 戊; 孙七 is in a list already
         QCOMPARE(im.count("ReceiverList", "全称='戊' and 批打分组=''"), 1);
+        // Unticked boxes keep them out of the remark, not out of the list.
+        QCOMPARE(im.count("ReceiverList", "全称='戊' and 备注='' and 订单号='T200' and 会员名='buyer2'"), 1);
+        QCOMPARE(im.count("ReceiverList", "全称='丁' and 订单号 is null"), 1);
     }
 
     // A row the database refuses is logged under ERR, counted as skipped,

@@ -11,6 +11,7 @@
 #include "ui/addressbook/PersonManage.h"
 #include "core/import/ImportLog.h"
 #include "core/storage/Database.h"
+#include "core/storage/SchemaUpgrade.h"
 #include "core/util/IniFile.h"
 
 #include <QCheckBox>
@@ -36,6 +37,8 @@ struct Fixture
 {
     Fixture()
     {
+        // The program runs the schema steps at start.
+        SchemaUpgrade::run(tmp.folder().dataFile());
         TfrmImport::setLogOpener([this](const QString &path) {
             opened << path;
             return true;
@@ -279,7 +282,7 @@ private slots:
         openImportForBatchList(f.tmp.folder(), "老客户", nullptr, [&] { ++refreshed; });
         QCOMPARE(f.messages.messages[0].caption, QString("重复匹配确认"));
         QCOMPARE(f.count("ReceiverList", "全称='王五' and 市='杭州' and 内件说明='书' and 批打分组='老客户' "
-                                         "and 备注=' 订单:20240305001'"),
+                                         "and 备注=' 订单:20240305001' and 订单号='20240305001'"),
                  1);
         QCOMPARE(refreshed, 1);
     }

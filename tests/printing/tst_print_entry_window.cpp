@@ -3,14 +3,22 @@
 // in the print log; a refused job is an error with the scheduler's reason,
 // and "打印并保存" then leaves the waybill unsaved on screen.
 #include "AppFixture.h"
+#include "core/batch/ReceiverList.h"
+#include "core/history/HistoryFilter.h"
+#include "core/history/HistorySearch.h"
 #include "core/printing/PrintLog.h"
 #include "core/printing/PrintScheduler.h"
 #include "core/storage/SchemaUpgrade.h"
+#include "core/storage/Settings.h"
 #include "core/templates/FormNumberStore.h"
 #include "printer/QPrinterDevice.h"
+#include "ui/entry/MultiPrintF.h"
+#include "ui/entry/MutiPrint.h"
 
 #include <QLabel>
+#include <QCheckBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 
 using namespace kdd;
@@ -142,6 +150,112 @@ private slots:
         QVERIFY(f.messages.messages.first().question);
         QCOMPARE(f.scheduler->submitted, submitted);
         QCOMPARE(next(), QStringLiteral("000123456790"));
+    }
+
+    // A batch on a numbering template: the window shows the range before
+    // printing, each page takes the next number (kept in the print log)
+    // and the accepted pages move the next number on; with "记入历史单"
+    // they are saved waybills with their numbers, orders and buyers, which
+    // the log's pages name. A refused job uses no number and saves nothing;
+    // a pad too short for the list prints nothing.
+    void batchPagesTakeNumbersAndGoIntoTheHistory()
+    {
+        Fixture f;
+        const int id = f.entry()->draft().templateId();
+        Database db(f.tmp.folder(), "check");
+        QVERIFY(FormNumberStore(db).save(id, {FormNumbering::Plain, QStringLiteral("000123456789"), {}}));
+        QList<Receiver> list;
+        for (int i = 1; i <= 3; ++i) {
+            Receiver r;
+            r.name = QStringLiteral("网店买家%1").arg(i);
+            r.contact = QStringLiteral("买家%1").arg(i);
+            r.orderNumber = QStringLiteral("T2026%1").arg(i);
+            r.memberName = QStringLiteral("tb_buyer%1").arg(i);
+            r.group = QStringLiteral("网店");
+            list << r;
+        }
+        ReceiverList(db).add(list);
+        const int rowsBefore = f.rows();
+
+        f.click("btMultiPrintS");
+        auto *w = f.main->findChild<TfrmMutiPrint *>();
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(w->formNumbersText(), QStringLiteral("本批单号：000123456789 – 000123456791"));
+        auto *record = w->findChild<QCheckBox *>(QStringLiteral("ckRecordHistory"));
+        QCOMPARE(record->text(), QStringLiteral("记入历史单"));
+        QVERIFY(!record->isChecked());
+        record->click();
+        QCOMPARE(Settings(db).value(QStringLiteral("ckRecordHistory")), std::optional<QString>(QStringLiteral("checked")));
+
+        w->btStartPrintClick();
+        QVERIFY2(w->lastResult().printed(), qPrintable(f.messages.texts().join('\n')));
+        QCOMPARE(FormNumberStore(db).setting(id).next, QStringLiteral("000123456792"));
+        const QList<PrintLogPage> pages = PrintLog(db).pages(w->lastResult().logId);
+        QCOMPARE(pages.size(), 3);
+        QCOMPARE(f.rows(), rowsBefore + 3);
+        // The list's order is the grid's; each page's number, order and
+        // buyer went together into its saved waybill.
+        for (const PrintLogPage &p : pages) {
+            QVERIFY(p.waybillId > 0);
+            RowSet row = db.openQuery(
+                "select 快递单号, 订单号, 会员名, 收件单位, 票据标题 from dataKDDTable where 流水号=?", {p.waybillId});
+            QCOMPARE(row.text("快递单号"), p.formNumber);
+            QCOMPARE(row.text("收件单位"), p.name);
+            const QString n = p.name.right(1);
+            QCOMPARE(row.text("订单号"), QStringLiteral("T2026") + n);
+            QCOMPARE(row.text("会员名"), QStringLiteral("tb_buyer") + n);
+            QCOMPARE(row.text("票据标题"), QStringLiteral("顺丰速运"));
+        }
+        QCOMPARE(pages.first().formNumber, QStringLiteral("000123456789"));
+        QCOMPARE(pages.last().formNumber, QStringLiteral("000123456791"));
+        // The history finds them as any saved waybill: by number, by receiver.
+        HistoryFilter byNumber;
+        byNumber.number = QStringLiteral("000123456790");
+        byNumber.exact = true;
+        QCOMPARE(HistorySearch(db).count(buildHistoryConditions(byNumber)), 1);
+        HistoryFilter byReceiver;
+        byReceiver.receiver = QStringLiteral("网店买家");
+        QCOMPARE(HistorySearch(db).count(buildHistoryConditions(byReceiver)), 3);
+
+        // Refused: nothing used, nothing saved.
+        f.scheduler->refuseWith = QStringLiteral("目标“KDDTEST”不接受任务。");
+        w->btStartPrintClick();
+        QVERIFY(!w->lastResult().printed());
+        QCOMPARE(FormNumberStore(db).setting(id).next, QStringLiteral("000123456792"));
+        QCOMPARE(f.rows(), rowsBefore + 3);
+
+        // Two forms left on the pad, three receivers: nothing is sent.
+        f.scheduler->refuseWith.clear();
+        QVERIFY(FormNumberStore(db).save(id, {FormNumbering::Plain, QStringLiteral("000123456792"),
+                                              QStringLiteral("000123456793")}));
+        const int submitted = f.scheduler->submitted;
+        f.messages.clear();
+        w->btStartPrintClick();
+        QCOMPARE(f.scheduler->submitted, submitted);
+        QVERIFY2(f.messages.last().contains(QStringLiteral("只剩 2 张")), qPrintable(f.messages.last()));
+        QCOMPARE(f.rows(), rowsBefore + 3);
+    }
+
+    // Copies go onto consecutive forms, the range shown, and move the next
+    // number on by the copies accepted.
+    void copiesTakeConsecutiveNumbers()
+    {
+        Fixture f;
+        const int id = f.entry()->draft().templateId();
+        Database db(f.tmp.folder(), "check");
+        QVERIFY(FormNumberStore(db).save(id, {FormNumbering::S10, QStringLiteral("RA473124829CN"), {}}));
+        f.click("btMultiPrintF");
+        auto *w = f.main->findChild<TfrmMutiPrintF *>();
+        QVERIFY(w);
+        w->setCount(2);
+        w->btStartClick();
+        QVERIFY2(w->lastResult().printed(), qPrintable(f.messages.texts().join('\n')));
+        QCOMPARE(w->formNumbersText(), QStringLiteral("本批单号：RA473124829CN – RA473124832CN"));
+        const QList<PrintLogPage> pages = PrintLog(db).pages(w->lastResult().logId);
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages.at(1).formNumber, QStringLiteral("RA473124832CN"));
+        QCOMPARE(FormNumberStore(db).setting(id).next, FormNumberRule(FormNumbering::S10).advance(QStringLiteral("RA473124832CN"), 1).value());
+        QCOMPARE(f.log().first().kind, PrintKind::Copies);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "PdfTools.h"
 #include "TestSupport.h"
 #include "core/batch/BatchPrinter.h"
+#include "core/batch/JobFormNumbers.h"
 #include "core/batch/ReceiverList.h"
 #include "core/batch/StandaloneDraft.h"
 #include "core/printing/DraftPrintSource.h"
@@ -18,6 +19,7 @@
 #include "core/printing/Reprint.h"
 #include "core/storage/Database.h"
 #include "core/storage/SchemaUpgrade.h"
+#include "core/templates/FormNumberStore.h"
 #include "core/templates/VisibleControls.h"
 #include "printer/CupsScheduler.h"
 #include "printer/QPrinterDevice.h"
@@ -104,7 +106,7 @@ struct Rig
         }
     }
 
-    BatchResult print(const QString &title, BatchPrinter::Progress progress = {})
+    BatchResult print(const QString &title, BatchPrinter::Progress progress = {}, JobFormNumbers *numbers = nullptr)
     {
         ReceiverPages pages(base, visible, receivers, {});
         DraftPrintSource source(base, visible);
@@ -112,7 +114,7 @@ struct Rig
         job.setDocumentName(title);
         BatchPrinter batch(job, source, state);
         batch.setProgress(std::move(progress));
-        return batch.print(pages.count(), pages.pages());
+        return batch.print(pages.count(), numbers ? numbers->numbered(pages.pages()) : pages.pages());
     }
 
     QList<PrintLogEntry> log() { return PrintLog(db).recent(); }
@@ -389,6 +391,76 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(PrintError, reprintPages(rig.db, *rig.scheduler, original, 2, 5));
         QFile::remove(firstPdf);
         QFile::remove(againPdf);
+    }
+
+    // Form numbers follow what the scheduler accepted: a batch of four
+    // takes four consecutive numbers (each page's in the log) and moves the
+    // next number past them; cancelled in the scheduler before the printer
+    // took a page, it gives them back; a refusing queue uses none.
+    void formNumbersFollowTheScheduler()
+    {
+        tool(QStringLiteral("cupsdisable"), {kQueue});
+        Rig rig(kQueue, 4);
+        const QString first = QStringLiteral("RA473124829CN");
+        QVERIFY(FormNumberStore(rig.db).save(1401, {FormNumbering::S10, first, {}}));
+        const auto next = [&] { return FormNumberStore(rig.db).setting(1401).next; };
+        const QStringList five = FormNumberRule(FormNumbering::S10).sequence(first, 5);
+        QCOMPARE(five.at(1), QStringLiteral("RA473124832CN"));
+
+        JobFormNumbers numbers(rig.db, 1401);
+        QVERIFY(numbers.plan(4));
+        BatchResult result = rig.print(title("numbered"), {}, &numbers);
+        QVERIFY2(result.printed(), qPrintable(rig.messages.join('\n')));
+        QCOMPARE(numbers.consume(result), 4);
+        QCOMPARE(next(), five.at(4));
+        PrintLogEntry logged = rig.log().first();
+        QStringList printed;
+        for (const PrintLogPage &p : PrintLog(rig.db).pages(logged.id))
+            printed << p.formNumber;
+        QCOMPARE(printed, five.mid(0, 4));
+
+        const JobStatus status = rig.scheduler->cancel(result.job);
+        QCOMPARE(status.pagesCompleted, 0);
+        PrintLog(rig.db).setStatus(logged.id, status);
+        QCOMPARE(JobFormNumbers::giveBack(rig.db, logged, status.pagesCompleted), first);
+        QCOMPARE(next(), first);
+
+        tool(QStringLiteral("cupsreject"), {kQueue});
+        QVERIFY(numbers.plan(4));
+        result = rig.print(title("numbered_refused"), {}, &numbers);
+        QCOMPARE(result.outcome, BatchResult::Outcome::PrinterFailed);
+        QCOMPARE(numbers.consume(result), 0);
+        QCOMPARE(next(), first);
+    }
+
+    // kddprint-batch --record on a queue, then --reprint --first-number
+    // after a jam: the reprinted pages' saved waybills take the new numbers
+    // and no row is added.
+    void cliReprintRenumbersTheRecordedWaybills()
+    {
+        tool(QStringLiteral("cupsdisable"), {kQueue});
+        test::TempProgramFolder tmp;
+        fillGroup(tmp, 3);
+        const QStringList where{QStringLiteral("--data-dir"), tmp.path(QString())};
+        const Run r = batchCli(QStringList{"--group", "网店", "--template", "1404", "--first-number", "RA473124829CN",
+                                           "--record", "--printer", kQueue} + where);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QString name = r.out.trimmed();
+        Database db(tmp.folder(), QStringLiteral("check"));
+        const auto numbers = [&] {
+            return db.openQuery(QStringLiteral("select 快递单号 from dataKDDTable where 快递单号 like 'RA%' order by 流水号"))
+                .columnTexts();
+        };
+        QCOMPARE(numbers(), (QStringList{"RA473124829CN", "RA473124832CN", "RA473124846CN"}));
+
+        const Run bad = batchCli(QStringList{"--reprint", name, "--from", "2", "--first-number", "RA473124851CN"} + where);
+        QCOMPARE(bad.code, 2);
+        // RA47312485 0 was spoilt in the jam; the next form is RA47312486 3.
+        const Run again = batchCli(QStringList{"--reprint", name, "--from", "2", "--first-number", "RA473124863CN"} + where);
+        QVERIFY2(again.code == 0, qPrintable(again.err));
+        QCOMPARE(numbers(), (QStringList{"RA473124829CN", "RA473124863CN", "RA473124877CN"}));
+        QCOMPARE(db.scalar(QStringLiteral("select NextNumber from FormNumbers where CheckTypeID=1404")).toString(),
+                 QStringLiteral("RA473124885CN"));
     }
 
     // kddprint-batch --printer: the job name alone on standard output once

@@ -58,6 +58,7 @@ BatchResult BatchPrinter::print(int pages, const PageDraft &draftOf)
     // document and said so.
     result.outcome = m_job.failed() ? BatchResult::Outcome::PrinterFailed : BatchResult::Outcome::Printed;
     result.job = m_job.scheduledJob();
+    result.logId = result.job.isValid() ? m_job.logId() : 0;
     result.reason = m_job.failureReason();
     if (result.printed() && m_progress)
         m_progress(result.total, result.total);

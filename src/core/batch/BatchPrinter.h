@@ -33,6 +33,8 @@ struct BatchResult
     int sent = 0;
     // The scheduler's job when it accepted the document (not for a file).
     ScheduledJob job;
+    // Its print log row (0 without one).
+    qint64 logId = 0;
     // The scheduler's words when it refused or lost the job.
     QString reason;
 

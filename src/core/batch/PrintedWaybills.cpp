@@ -1,5 +1,8 @@
 #include "core/batch/PrintedWaybills.h"
 
+#include "core/batch/ReceiverList.h"
+#include "core/entry/WaybillDraft.h"
+#include "core/printing/PrintLog.h"
 #include "core/storage/Database.h"
 
 namespace kdd {
@@ -25,6 +28,28 @@ QList<int> PrintedWaybills::record(int count, const std::function<PrintedPage(in
     }
     tx.commit();
     return ids;
+}
+
+QList<int> PrintedWaybills::recordJob(qint64 logId, int count, const std::function<PrintedPage(int index)> &page)
+{
+    Database::Transaction tx(m_db);
+    const QList<int> ids = record(count, page);
+    if (logId > 0)
+        PrintLog(m_db).setWaybillIds(logId, ids);
+    tx.commit();
+    return ids;
+}
+
+PrintedPage PrintedWaybills::pageOf(const WaybillDraft &draft, const Receiver *receiver)
+{
+    PrintedPage p;
+    p.waybill = draft.toTexts();
+    p.formNumber = draft.text(QStringLiteral("zdPJBH")).trimmed();
+    if (receiver) {
+        p.orderNumber = receiver->orderNumber;
+        p.memberName = receiver->memberName;
+    }
+    return p;
 }
 
 void PrintedWaybills::renumber(const QList<int> &ids, const QStringList &numbers)

@@ -10,6 +10,8 @@
 namespace kdd {
 
 class Database;
+class WaybillDraft;
+struct Receiver;
 
 // One printed page as it goes into the history.
 struct PrintedPage
@@ -31,6 +33,13 @@ public:
     // Saves count pages in one transaction: all of them or none. Returns
     // the new rows' numbers (流水号) in page order.
     QList<int> record(int count, const std::function<PrintedPage(int index)> &page);
+    // The same for the pages of a logged job (logId 0: none), whose print
+    // log pages then name the saved waybills, in the same transaction.
+    QList<int> recordJob(qint64 logId, int count, const std::function<PrintedPage(int index)> &page);
+
+    // A printed page: the waybill as drawn, its form number (zdPJBH) and
+    // the receiver's order, when it came from a batch list.
+    static PrintedPage pageOf(const WaybillDraft &draft, const Receiver *receiver = nullptr);
 
     // A reprint put pages on other forms: the saved waybills take the new
     // numbers instead of new rows being added. ids and numbers pair up;

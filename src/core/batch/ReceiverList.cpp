@@ -9,6 +9,8 @@ namespace kdd {
 const QString ReceiverList::Table = QStringLiteral("ReceiverList");
 const QString ReceiverList::AllLists = QStringLiteral("全部列表");
 const QString ReceiverList::GroupColumn = QStringLiteral("批打分组");
+const QString ReceiverList::OrderColumn = QStringLiteral("订单号");
+const QString ReceiverList::MemberColumn = QStringLiteral("会员名");
 
 namespace {
 
@@ -39,6 +41,10 @@ Receiver Receiver::fromRow(const RowSet &rows)
     Receiver r;
     r.id = rows.value(kId).isNull() ? -1 : rows.integer(kId);
     ReceiverList::columns().read(rows, r);
+    if (rows.hasColumn(ReceiverList::OrderColumn))
+        r.orderNumber = rows.text(ReceiverList::OrderColumn);
+    if (rows.hasColumn(ReceiverList::MemberColumn))
+        r.memberName = rows.text(ReceiverList::MemberColumn);
     return r;
 }
 
@@ -68,6 +74,10 @@ Receiver ReceiverColumns::read(const std::function<QString(int column)> &cell) c
             return cell(i);
         },
         r);
+    if (const int i = indexOf(ReceiverList::OrderColumn); i >= 0)
+        r.orderNumber = cell(i);
+    if (const int i = indexOf(ReceiverList::MemberColumn); i >= 0)
+        r.memberName = cell(i);
     return r;
 }
 
@@ -166,14 +176,28 @@ QList<int> ReceiverList::add(const QList<Receiver> &receivers)
     for (Receiver r : receivers) {
         // Every value trimmed; empty boxes are stored as empty texts.
         static_cast<Address &>(r) = r.trimmed();
-        for (QString *v : {&r.goods, &r.remark, &r.amount, &r.weight, &r.money, &r.destSite, &r.group})
+        for (QString *v : {&r.goods, &r.remark, &r.amount, &r.weight, &r.money, &r.destSite, &r.group,
+                           &r.orderNumber, &r.memberName})
             *v = trimBlanks(*v);
         if (r.group == AllLists)
             r.group.clear();
-        ids << int(insert.insert(columns().values(r, ColumnTable<Receiver>::Nulls::AsEmpty)));
+        const int id = int(insert.insert(columns().values(r, ColumnTable<Receiver>::Nulls::AsEmpty)));
+        storeOrder(m_db, id, r);
+        ids << id;
     }
     transaction.commit();
     return ids;
+}
+
+// Written apart from the other columns: they came with a later schema step,
+// and most lists have no orders.
+void ReceiverList::storeOrder(Database &db, int id, const Receiver &receiver)
+{
+    if (receiver.orderNumber.isEmpty() && receiver.memberName.isEmpty())
+        return;
+    db.execCommand(QStringLiteral("update ReceiverList set 订单号=?, 会员名=? where ID=?"),
+                   {receiver.orderNumber.isNull() ? QStringLiteral("") : receiver.orderNumber,
+                    receiver.memberName.isNull() ? QStringLiteral("") : receiver.memberName, id});
 }
 
 int ReceiverList::remove(const QList<int> &ids)

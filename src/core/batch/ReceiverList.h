@@ -25,6 +25,10 @@ struct Receiver : Address
     QString money;        // 费用
     QString destSite;     // 目的站
     QString group;        // 批打分组
+    // The shop's order and the buyer, for a list from an order export; the
+    // printed waybill keeps them (订单号, 会员名).
+    QString orderNumber;  // 订单号
+    QString memberName;   // 会员名
 
     // A receiver with the address alone (the address book, a pasted
     // address): every other value starts empty.
@@ -77,8 +81,13 @@ public:
 
     explicit ReceiverList(Database &db) : m_db(db) {}
 
-    // Every stored column but ID, with its field.
+    // Every stored column but ID, with its field (not the order columns:
+    // see orderNumber).
     static const ColumnTable<Receiver> &columns();
+    static const QString OrderColumn;    // "订单号"
+    static const QString MemberColumn;   // "会员名"
+    // Stores a new row's order number and member name, when it has any.
+    static void storeOrder(Database &db, int id, const Receiver &receiver);
 
     // The IDs of a group's rows in the sort's order (text in pinyin order);
     // the sort's direction turns round first. A grid fetches the rows

@@ -35,6 +35,8 @@ SheetReceivers SheetReceivers::read(const SheetText &sheet)
         rec.amount = cell(F::Amount);
         rec.weight = cell(F::Weight);
         rec.money = cell(F::Money);
+        rec.orderNumber = cell(F::OrderNumber);
+        rec.memberName = cell(F::MemberName);
         if (rec.name.isEmpty() && rec.contact.isEmpty() && rec.phone.isEmpty()) {
             ++out.skipped;
             continue;

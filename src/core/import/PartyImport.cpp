@@ -30,6 +30,7 @@ struct ImportRow : Address
     QString inputCode, type, group;                          // address book
     QString goods, destSite, amount, weight, money;          // batch list
     QString batchGroup;
+    QString orderNumber, memberName;                         // batch list, values of their own
 
     Party party() const
     {
@@ -51,6 +52,8 @@ struct ImportRow : Address
         r.money = money;
         r.remark = remark;
         r.group = batchGroup;
+        r.orderNumber = orderNumber;
+        r.memberName = memberName;
         return r;
     }
 };
@@ -292,6 +295,10 @@ ImportResult PartyImporter::run(const SheetText &sheet, ColumnMatch match, const
                 row.weight = cell(F::Weight);
                 row.money = cell(F::Money);
                 row.batchGroup = storedGroup;
+                // Kept as values of their own whatever the remark boxes say:
+                // the printed waybill carries them back to the shop.
+                row.orderNumber = cell(F::OrderNumber);
+                row.memberName = cell(F::MemberName);
             }
 
             if (row.name.isEmpty() && row.contact.isEmpty() && row.phone.isEmpty()) {
@@ -321,12 +328,15 @@ ImportResult PartyImporter::run(const SheetText &sheet, ColumnMatch match, const
                     openBatch();
                     // An empty field is stored as an empty text, never NULL,
                     // so a later import's duplicate search finds it.
+                    const Receiver receiver = book ? Receiver() : row.receiver();
                     const QVariantList values = book
                         ? AddressBook::columns().values(row.party(), ColumnTable<Party>::Nulls::AsEmpty)
-                        : ReceiverList::columns().values(row.receiver(), ColumnTable<Receiver>::Nulls::AsEmpty);
+                        : ReceiverList::columns().values(receiver, ColumnTable<Receiver>::Nulls::AsEmpty);
                     bool stored = false;
                     try {
-                        insert->insert(values);
+                        const qint64 id = insert->insert(values);
+                        if (!book)
+                            ReceiverList::storeOrder(m_db, int(id), receiver);
                         stored = true;
                     } catch (const DbError &e) {
                         // Logged by the connection; kept to tell the cause

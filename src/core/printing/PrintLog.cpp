@@ -159,9 +159,10 @@ qint64 PrintLog::record(const PrintLogEntry &e, const QList<PrintLogPage> &pages
          e.jobId, e.templateId, text(e.templateName), printKindText(e.kind), e.pages, stateKey(e.state),
          text(e.reason), e.pagesCompleted, text(e.spoolFile), text(e.jobOptions), e.reprintOf});
     const QString pageSql = QStringLiteral("INSERT INTO PrintLogPage (logId, page, receiverName, receiverContact, "
-                                           "receiverMobile, formNumber) VALUES (?,?,?,?,?,?)");
+                                           "receiverMobile, formNumber, waybillId) VALUES (?,?,?,?,?,?,?)");
     for (const PrintLogPage &p : pages)
-        m_db.execCommand(pageSql, {id, p.page, text(p.name), text(p.contact), text(p.mobile), text(p.formNumber)});
+        m_db.execCommand(pageSql, {id, p.page, text(p.name), text(p.contact), text(p.mobile), text(p.formNumber),
+                                   p.waybillId});
     t.commit();
     return id;
 }
@@ -203,15 +204,34 @@ std::optional<PrintLogEntry> PrintLog::byJobName(const QString &jobName)
 
 QList<PrintLogPage> PrintLog::pages(qint64 id)
 {
-    RowSet rows = m_db.openQuery(QStringLiteral("SELECT page, receiverName, receiverContact, receiverMobile, formNumber "
-                                                "FROM PrintLogPage WHERE logId=? ORDER BY page"),
+    RowSet rows = m_db.openQuery(QStringLiteral("SELECT page, receiverName, receiverContact, receiverMobile, formNumber, "
+                                                "waybillId FROM PrintLogPage WHERE logId=? ORDER BY page"),
                                  {id});
     QList<PrintLogPage> out;
     for (; !rows.eof(); rows.next())
         out.append({rows.integer(QStringLiteral("page")), rows.text(QStringLiteral("receiverName")),
                     rows.text(QStringLiteral("receiverContact")), rows.text(QStringLiteral("receiverMobile")),
-                    rows.text(QStringLiteral("formNumber"))});
+                    rows.text(QStringLiteral("formNumber")), rows.integer(QStringLiteral("waybillId"))});
     return out;
+}
+
+void PrintLog::setWaybillIds(qint64 id, const QList<int> &waybillIds)
+{
+    Database::Transaction t(m_db);
+    for (int i = 0; i < waybillIds.size(); ++i)
+        if (waybillIds.at(i) > 0)
+            m_db.execCommand(QStringLiteral("UPDATE PrintLogPage SET waybillId=? WHERE logId=? AND page=?"),
+                             {waybillIds.at(i), id, i + 1});
+    t.commit();
+}
+
+void PrintLog::setFormNumbers(qint64 id, const QStringList &numbers)
+{
+    Database::Transaction t(m_db);
+    for (int i = 0; i < numbers.size(); ++i)
+        m_db.execCommand(QStringLiteral("UPDATE PrintLogPage SET formNumber=? WHERE logId=? AND page=?"),
+                         {text(numbers.at(i)), id, i + 1});
+    t.commit();
 }
 
 int PrintLog::follow(PrintScheduler &scheduler)

@@ -34,6 +34,7 @@ struct PrintLogPage
     QString contact;
     QString mobile;
     QString formNumber;    // the number pre-printed on the form it went onto
+    int waybillId = 0;     // the saved waybill (流水号) the page became, 0 when none
 };
 
 // One job of the print log (打印记录).
@@ -91,6 +92,12 @@ public:
     // The newest job of that scheduler name ("<printer>-<number>").
     std::optional<PrintLogEntry> byJobName(const QString &jobName);
     QList<PrintLogPage> pages(qint64 id);
+    // The saved waybills the job's pages became, page by page from page 1
+    // (ids of 0 are passed over).
+    void setWaybillIds(qint64 id, const QList<int> &waybillIds);
+    // A reprint put the pages on other forms: their numbers, page by page
+    // from page 1.
+    void setFormNumbers(qint64 id, const QStringList &numbers);
 
     // Asks the scheduler about every job still active and stores what it
     // says; returns how many are still active.

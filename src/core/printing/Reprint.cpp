@@ -9,7 +9,7 @@
 namespace kdd {
 
 ScheduledJob reprintPages(Database &db, PrintScheduler &scheduler, const PrintLogEntry &original, int from, int to,
-                          const QString &printer)
+                          const QString &printer, const QStringList &numbers)
 {
     if (original.pages <= 0 || original.jobId <= 0)
         throw PrintError(QStringLiteral("这个打印任务没有被打印机接受，没有可以重打的页。"));
@@ -48,8 +48,11 @@ ScheduledJob reprintPages(Database &db, PrintScheduler &scheduler, const PrintLo
         PrintLog log(db);
         QList<PrintLogPage> pages;
         for (const PrintLogPage &p : log.pages(original.id))
-            if (p.page >= from && p.page <= to)
-                pages.append({p.page - from + 1, p.name, p.contact, p.mobile});
+            if (p.page >= from && p.page <= to) {
+                const int page = p.page - from + 1;
+                const QString number = page <= numbers.size() ? numbers.at(page - 1) : p.formNumber;
+                pages.append({page, p.name, p.contact, p.mobile, number, p.waybillId});
+            }
         log.record(e, pages);
     } catch (const DbError &error) {
         qCWarning(lcDb).noquote() << "print log not written for" << job.name() << ":" << error.message();

@@ -58,6 +58,14 @@ WalkPlan makeEntryPlan()
         }
         p.steps << s;
     }
+    // The form number is pre-printed on the courier's forms, so no
+    // delivered template prints it; a template that has an item for it
+    // (forms the program numbers itself) gets each page's number there.
+    WalkStep number;
+    number.control = QStringLiteral("zdPJBH");
+    number.itemName = QStringLiteral("ZDPJBH");
+    number.block = WalkStep::Block::Common;
+    p.steps << number;
     return p;
 }
 

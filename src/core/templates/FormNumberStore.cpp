@@ -151,4 +151,13 @@ void FormNumberStore::consume(int templateId, const QString &first, int pages)
     tx.commit();
 }
 
+bool FormNumberStore::giveBack(int templateId, const QString &expected, const QString &back)
+{
+    if (expected.isEmpty() || back.isEmpty())
+        return false;
+    return m_db.execCommand(QStringLiteral("update FormNumbers set NextNumber=? where CheckTypeID=? and NextNumber=?"),
+                            {back, templateId, expected})
+        > 0;
+}
+
 } // namespace kdd

@@ -70,6 +70,10 @@ public:
     // past them, never back (another job may have moved it further).
     // Numbers of another pad than the template's leave it alone.
     void consume(int templateId, const QString &first, int pages);
+    // A job's forms that never printed (it was cancelled) are the next
+    // ones again: the next number goes back to back, but only while it is
+    // still expected (what that job left). True when it went back.
+    bool giveBack(int templateId, const QString &expected, const QString &back);
 
 private:
     Database &m_db;

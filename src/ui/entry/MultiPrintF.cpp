@@ -1,6 +1,8 @@
 #include "ui/entry/MultiPrintF.h"
 
 #include "ui/app/AppContext.h"
+#include "core/batch/JobFormNumbers.h"
+#include "core/util/Log.h"
 #include "ui/app/KeptWindow.h"
 #include "ui/app/Messages.h"
 #include "ui/app/EntryDocument.h"
@@ -69,6 +71,21 @@ void TfrmMutiPrintF::btStartClick()
         return;
     }
     const WaybillDraft draft = entry->draft();
+    // Each copy goes onto a form of its own: consecutive numbers, decided
+    // before anything is drawn.
+    JobFormNumbers numbers(m_db, draft.templateId());
+    try {
+        if (!numbers.plan(copies)) {
+            ui->lbFormNumbers->setText(numbers.problem());
+            Messages::warn(numbers.problem(), QStringLiteral("快递单单号"), this);
+            return;
+        }
+    } catch (const DbError &e) {
+        qCWarning(lcUi, "form numbers not read: %s", qUtf8Printable(e.message()));
+        m_db.close();
+    }
+    ui->lbFormNumbers->setText(numbers.rangeText());
+    const BatchPrinter::PageDraft draftOf = numbers.numbered([&draft](int) -> const WaybillDraft & { return draft; });
     PrintEngine &engine = m_main.printEngine();
     DraftPrintSource source(draft, entry->visibleControls());
     source.setRevealChooser([this] {
@@ -98,9 +115,15 @@ void TfrmMutiPrintF::btStartClick()
         return !progress.wasCanceled();
     });
     m_printing = true;
-    m_lastResult = batch.printCopies(draft, copies);
+    m_lastResult = batch.print(copies, draftOf);
     m_printing = false;
     progress.close();
+    try {
+        numbers.consume(m_lastResult);
+    } catch (const DbError &e) {
+        qCWarning(lcUi, "next form number not stored: %s", qUtf8Printable(e.message()));
+        m_db.close();
+    }
 
     const QString text = batchOutcomeText(m_lastResult);
     if (m_lastResult.printed())
@@ -112,6 +135,11 @@ void TfrmMutiPrintF::btStartClick()
         ui->lbPrintResult->setText(text.isEmpty() ? QStringLiteral("没有打印。") : text);
     if (!text.isEmpty())
         Messages::warn(text, QStringLiteral("重复多份打印"), this);
+}
+
+QString TfrmMutiPrintF::formNumbersText() const
+{
+    return ui->lbFormNumbers->text();
 }
 
 void TfrmMutiPrintF::closeEvent(QCloseEvent *event)

@@ -34,6 +34,9 @@ public:
     int count() const;
     void btStartClick();
     const BatchResult &lastResult() const { return m_lastResult; }
+    // "本批单号：…" of the last job planned (empty when the template does
+    // not number its forms).
+    QString formNumbersText() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

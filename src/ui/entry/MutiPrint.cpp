@@ -8,6 +8,8 @@
 #include "ui/app/Desktop.h"
 #include "ui/app/Messages.h"
 #include "core/batch/ColumnRewrite.h"
+#include "core/batch/JobFormNumbers.h"
+#include "core/batch/PrintedWaybills.h"
 #include "ui/app/EntryDocument.h"
 #include "core/entry/WaybillDraft.h"
 #include "core/templates/VisibleControls.h"
@@ -26,7 +28,9 @@
 #include "core/util/TextUtils.h"
 #include "core/util/Log.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QScopeGuard>
 #include <algorithm>
 #include <QDir>
 #include <QHeaderView>
@@ -45,6 +49,8 @@ const QString kCaption = QStringLiteral("提示");
 // to check the form and a few receivers, quick on a long list.
 constexpr int kPreviewPages = 20;
 const QString kId = QStringLiteral("ID");
+// Remembered as the import's tick boxes are: "checked" or "no".
+const QString kRecordSetting = QStringLiteral("ckRecordHistory");
 
 } // namespace
 
@@ -139,6 +145,12 @@ TfrmMutiPrint::TfrmMutiPrint(AppContext &main)
     connect(ui->btDelSelect, &QPushButton::clicked, this, &TfrmMutiPrint::btDelSelectClick);
     connect(ui->btClear, &QPushButton::clicked, this, &TfrmMutiPrint::btClearClick);
     connect(ui->btStartPrint, &QPushButton::clicked, this, &TfrmMutiPrint::btStartPrintClick);
+    try {
+        ui->ckRecordHistory->setChecked(Settings::isChecked(Settings(m_db).getConfigByname(kRecordSetting)));
+    } catch (const DbError &e) {
+        qCWarning(lcUi, "batch options not read: %s", qUtf8Printable(e.message()));
+    }
+    connect(ui->ckRecordHistory, &QCheckBox::clicked, this, &TfrmMutiPrint::setRecordsHistory);
     connect(ui->btPreview, &QPushButton::clicked, this, &TfrmMutiPrint::btPreviewClick);
     ui->btPreview->setToolTip(QStringLiteral("在快递单底图上按实际大小显示批量打印的前 %1 页").arg(kPreviewPages));
     connect(ui->_btSelectAction, &QPushButton::clicked, this, &TfrmMutiPrint::_btSelectActionClick);
@@ -227,6 +239,7 @@ void TfrmMutiPrint::showLoaded()
     GridColsWidthSet();
     GridFieldIndexAdjust();
     showStoredCount();
+    showFormNumbers(storedCount());
 }
 
 void TfrmMutiPrint::showStoredCount()
@@ -609,6 +622,37 @@ BatchPrintOptions TfrmMutiPrint::printOptions() const
     return o;
 }
 
+bool TfrmMutiPrint::recordsHistory() const
+{
+    return ui->ckRecordHistory->isChecked();
+}
+
+void TfrmMutiPrint::setRecordsHistory(bool on)
+{
+    ui->ckRecordHistory->setChecked(on);
+    Settings(m_db).setConfigByname(kRecordSetting, on ? QStringLiteral("checked") : QStringLiteral("no"));
+}
+
+QString TfrmMutiPrint::formNumbersText() const
+{
+    return ui->lbFormNumbers->text();
+}
+
+void TfrmMutiPrint::showFormNumbers(int pages)
+{
+    EntryDocument *entry = m_main.entryDocument();
+    QString text;
+    if (entry && pages > 0) {
+        try {
+            JobFormNumbers numbers(m_db, entry->draft().templateId());
+            text = numbers.plan(pages) ? numbers.rangeText() : numbers.problem();
+        } catch (const DbError &e) {
+            qCWarning(lcUi, "form numbers not read: %s", qUtf8Printable(e.message()));
+        }
+    }
+    ui->lbFormNumbers->setText(text);
+}
+
 void TfrmMutiPrint::btStartPrintClick()
 {
     m_model->fetchAll();
@@ -635,9 +679,18 @@ void TfrmMutiPrint::btPreviewClick()
     const QList<Receiver> receivers = m_model->firstStoredReceivers(kPreviewPages);
     const VisibleControls visible = entry->visibleControls();
     ReceiverPages pages(m_leftovers.nextBase(entry->draft()), visible, receivers, printOptions());
+    // The pages show the numbers they would take now (nothing is used up).
+    JobFormNumbers numbers(m_db, entry->draft().templateId());
+    try {
+        numbers.plan(pages.count());
+    } catch (const DbError &e) {
+        qCWarning(lcUi, "form numbers not read: %s", qUtf8Printable(e.message()));
+        m_db.close();
+    }
+    const BatchPrinter::PageDraft draftOf = numbers.numbered(pages.pages());
     QList<WaybillDraft> drafts;
     for (int i = 0; i < pages.count(); ++i)
-        drafts.append(pages.page(i));
+        drafts.append(draftOf(i));
     showPrintPreview(m_main, drafts, visible, entryWalkPlan(), this, [this] {
         if (!m_printing)
             btStartPrintClick();
@@ -678,6 +731,22 @@ void TfrmMutiPrint::printRows(const QList<int> &rows)
     const WaybillDraft base = m_leftovers.nextBase(entry->draft());
     const VisibleControls visible = entry->visibleControls();
     ReceiverPages pages(base, visible, receivers, printOptions());
+    // The forms' numbers are decided before anything is drawn; a pad that
+    // runs out stops the job here.
+    JobFormNumbers numbers(m_db, base.templateId());
+    try {
+        if (!numbers.plan(pages.count())) {
+            ui->lbFormNumbers->setText(numbers.problem());
+            Messages::warn(numbers.problem(), QStringLiteral("快递单单号"), this);
+            return;
+        }
+    } catch (const DbError &e) {
+        // Numbering never stops a print: the forms carry no number then.
+        qCWarning(lcUi, "form numbers not read: %s", qUtf8Printable(e.message()));
+        m_db.close();
+    }
+    ui->lbFormNumbers->setText(numbers.rangeText());
+    const BatchPrinter::PageDraft draftOf = numbers.numbered(pages.pages());
     PrintEngine &engine = m_main.printEngine();
     DraftPrintSource source(base, visible);
     source.setRevealChooser([this] {
@@ -709,9 +778,18 @@ void TfrmMutiPrint::printRows(const QList<int> &rows)
     });
 
     m_printing = true;
-    m_lastResult = batch.print(pages.count(), pages.pages());
+    m_lastResult = batch.print(pages.count(), draftOf);
     m_printing = false;
     progress.close();
+    // Only forms the scheduler accepted are used up.
+    try {
+        numbers.consume(m_lastResult);
+    } catch (const DbError &e) {
+        qCWarning(lcUi, "next form number not stored: %s", qUtf8Printable(e.message()));
+        m_db.close();
+    }
+    if (recordsHistory())
+        recordPrinted(draftOf, pages);
 
     if (m_lastResult.sent > 0) {
         const WaybillDraft &last = pages.page(m_lastResult.sent - 1);
@@ -743,6 +821,26 @@ void TfrmMutiPrint::printRows(const QList<int> &rows)
         Messages::warn(text, QStringLiteral("批量打印"), this);
         break;
     }
+    }
+}
+
+void TfrmMutiPrint::recordPrinted(const BatchPrinter::PageDraft &draftOf, const ReceiverPages &pages)
+{
+    const int accepted = JobFormNumbers::acceptedPages(m_lastResult);
+    if (accepted <= 0)
+        return;
+    // About half a millisecond a page: a few seconds for thousands.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    try {
+        PrintedWaybills(m_db).recordJob(m_lastResult.logId, accepted, [&](int i) {
+            return PrintedWaybills::pageOf(draftOf(i), &pages.receiver(i));
+        });
+    } catch (const DbError &e) {
+        qCWarning(lcUi, "printed waybills not recorded: %s", qUtf8Printable(e.message()));
+        m_db.close();
+        Messages::error(QStringLiteral("快递单已送出打印，但没有记入历史单：") + e.message(), QStringLiteral("记入历史单"),
+                        this);
     }
 }
 

@@ -89,6 +89,12 @@ public:
     QList<int> selectedRows() const;
     void selectRows(const QList<int> &rows);
     BatchPrintOptions printOptions() const;
+    // "记入历史单": the pages the scheduler accepts are saved waybills.
+    bool recordsHistory() const;
+    void setRecordsHistory(bool on);
+    // "本批单号：…" for the rows a print of the whole list would print
+    // (empty when the template does not number its forms).
+    QString formNumbersText() const;
     QMenu *popupMenu() const { return m_popup; }
     const ReceiverSort &sort() const { return m_model->currentSort(); }
     // The result of the last print run.
@@ -113,6 +119,10 @@ private:
     // Prints the grid rows as one job, one page per receiver.
     void printRows(const QList<int> &rows);
     void showLastReceiver(EntryDocument &entry, const WaybillDraft &page);
+    // Shows the numbers a job of pages would take.
+    void showFormNumbers(int pages);
+    // Saves the accepted pages of the last job in the history.
+    void recordPrinted(const BatchPrinter::PageDraft &pages, const ReceiverPages &receivers);
     void fillModifyLists();
     QString widthsFile() const;
 

@@ -1,6 +1,9 @@
 #include "PrintLogWindow.h"
 
+#include "core/batch/JobFormNumbers.h"
+#include "core/batch/RenumberedReprint.h"
 #include "core/printing/PrintScheduler.h"
+#include "core/templates/FormNumberStore.h"
 #include "core/printing/Reprint.h"
 #include "core/storage/Settings.h"
 #include "core/util/Log.h"
@@ -10,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
@@ -75,7 +79,8 @@ void TfrmPrintLog::buildWindow()
                        QStringLiteral("页数"), QStringLiteral("状态"), QStringLiteral("已打印"), QStringLiteral("说明")},
                       split);
     m_pages = makeGrid(QStringLiteral("gridPages"),
-                       {QStringLiteral("第几张"), QStringLiteral("收件单位"), QStringLiteral("联系人"), QStringLiteral("手机")},
+                       {QStringLiteral("第几张"), QStringLiteral("单号"), QStringLiteral("收件单位"), QStringLiteral("联系人"),
+                        QStringLiteral("手机")},
                        split);
     split->addWidget(m_jobs);
     split->addWidget(m_pages);
@@ -97,9 +102,18 @@ void TfrmPrintLog::buildWindow()
     m_printer->setObjectName(QStringLiteral("cbPrinter"));
     auto *printerLabel = new QLabel(QStringLiteral("张，打印机(&P)"), this);
     printerLabel->setBuddy(m_printer);
+    // A jam wastes forms: the reprint goes onto the forms now in the
+    // printer, whose first number the seller reads off the paper.
+    m_firstNumber = new QLineEdit(this);
+    m_firstNumber->setObjectName(QStringLiteral("edtFirstNumber"));
+    m_firstNumber->setMaxLength(40);
+    m_firstNumber->setToolTip(QStringLiteral("打印机里现在第一张快递单上印的单号；重打的快递单从这个单号起重新编号"));
+    auto *numberLabel = new QLabel(QStringLiteral("，第一张单号(&M)"), this);
+    numberLabel->setBuddy(m_firstNumber);
     m_reprint = new QPushButton(QStringLiteral("从第 1 张重打(&R)"), this);
     m_reprint->setObjectName(QStringLiteral("btReprint"));
-    for (QWidget *w : std::initializer_list<QWidget *>{fromLabel, m_from, toLabel, m_to, printerLabel, m_printer, m_reprint})
+    for (QWidget *w : std::initializer_list<QWidget *>{fromLabel, m_from, toLabel, m_to, printerLabel, m_printer,
+                                                       numberLabel, m_firstNumber, m_reprint})
         reprintRow->addWidget(w);
     reprintRow->addStretch(1);
     column->addLayout(reprintRow);
@@ -136,7 +150,8 @@ void TfrmPrintLog::buildWindow()
     setTabOrder(m_pages, m_from);
     setTabOrder(m_from, m_to);
     setTabOrder(m_to, m_printer);
-    setTabOrder(m_printer, m_reprint);
+    setTabOrder(m_printer, m_firstNumber);
+    setTabOrder(m_firstNumber, m_reprint);
     setTabOrder(m_reprint, m_cancel);
     setTabOrder(m_cancel, refreshButton);
     setTabOrder(refreshButton, m_keepDays);
@@ -216,8 +231,20 @@ void TfrmPrintLog::showSelected()
     m_printer->setEnabled(canReprint);
     m_cancel->setEnabled(e && e->jobId > 0 && e->active());
     m_pages->setRowCount(0);
+    m_firstNumber->clear();
+    m_firstNumber->setEnabled(false);
     if (!e)
         return;
+    // Forms of a numbering template: the next one is the likely first form
+    // in the printer.
+    try {
+        if (canReprint && canRenumberReprint(m_db, e->templateId)) {
+            m_firstNumber->setEnabled(true);
+            m_firstNumber->setText(FormNumberStore(m_db).setting(e->templateId).next);
+        }
+    } catch (const DbError &error) {
+        qCWarning(lcUi).noquote() << "form numbers not read:" << error.message();
+    }
     // The range follows the job; a jam is usually after the pages the
     // printer reported as done.
     const int pages = qMax(1, e->pages);
@@ -237,9 +264,10 @@ void TfrmPrintLog::showSelected()
     for (int r = 0; r < pageRows.size(); ++r) {
         const PrintLogPage &p = pageRows.at(r);
         setCell(m_pages, r, 0, QString::number(p.page));
-        setCell(m_pages, r, 1, p.name);
-        setCell(m_pages, r, 2, p.contact);
-        setCell(m_pages, r, 3, p.mobile);
+        setCell(m_pages, r, 1, p.formNumber);
+        setCell(m_pages, r, 2, p.name);
+        setCell(m_pages, r, 3, p.contact);
+        setCell(m_pages, r, 4, p.mobile);
     }
     m_pages->resizeColumnsToContents();
 }
@@ -250,19 +278,33 @@ void TfrmPrintLog::reprintSelected()
     if (!e)
         return;
     const PrintLogEntry original = *e;
+    const QString first = m_firstNumber->isEnabled() ? m_firstNumber->text().trimmed() : QString();
+    if (m_firstNumber->isEnabled() && first.isEmpty()) {
+        Messages::warn(QStringLiteral("请填写打印机里第一张快递单上的单号！"), QStringLiteral("重打"), this);
+        m_firstNumber->setFocus();
+        return;
+    }
     try {
-        const ScheduledJob job =
-            reprintPages(m_db, m_scheduler, original, m_from->value(), m_to->value(), m_printer->currentText());
-        Messages::inform(job.submittedText() + QStringLiteral("：%1 的第 %2 到第 %3 张。")
-                                                   .arg(original.jobName())
-                                                   .arg(m_from->value())
-                                                   .arg(m_to->value()),
-                         QStringLiteral("重打"), this);
+        const RenumberedReprint done = reprintRenumbered(m_db, m_scheduler, original, m_from->value(), m_to->value(),
+                                                         m_printer->currentText(), first);
+        QString text = done.job.submittedText() + QStringLiteral("：%1 的第 %2 到第 %3 张。")
+                                                      .arg(original.jobName())
+                                                      .arg(m_from->value())
+                                                      .arg(m_to->value());
+        if (!done.numbers.isEmpty())
+            text += QStringLiteral("\n新单号：%1 – %2").arg(done.numbers.first(), done.numbers.last());
+        Messages::inform(text, QStringLiteral("重打"), this);
+    } catch (const DbError &error) {
+        Messages::error(QStringLiteral("单号无法读取，没有重打：%1").arg(error.message()), QStringLiteral("重打"), this);
     } catch (const SchedulerError &error) {
         Messages::error(QStringLiteral("打印服务没有接受重打任务，没有打印任何内容：%1").arg(error.reason()),
                         QStringLiteral("重打"), this);
     } catch (const PrintError &error) {
+        // Nothing was sent (a number or a page out of range): the boxes
+        // stay as the seller set them, to be mended.
         Messages::error(QString::fromStdString(error.what()), QStringLiteral("重打"), this);
+        m_firstNumber->setFocus();
+        return;
     }
     refresh();
     if (!m_entries.isEmpty())
@@ -281,6 +323,8 @@ void TfrmPrintLog::cancelSelected()
     try {
         const JobStatus status = m_scheduler.cancel(entry.job());
         PrintLog(m_db).setStatus(entry.id, status);
+        // The forms the printer never took are the next ones again.
+        JobFormNumbers::giveBack(m_db, entry, status.pagesCompleted);
         Messages::inform(QStringLiteral("打印任务 %1 已取消，打印机已经打印了 %2 页（共 %3 页）。")
                              .arg(entry.jobName())
                              .arg(status.pagesCompleted)

@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
@@ -38,7 +39,9 @@ public:
     // The job rows as shown (tests).
     const QList<PrintLogEntry> &entries() const { return m_entries; }
     void selectJob(int row);
-    // "从第 N 张重打" with the boxes' pages and printer.
+    // "从第 N 张重打" with the boxes' pages and printer, onto forms numbered
+    // from the number now on the first form in the printer (the box is
+    // filled with the template's next number).
     void reprintSelected();
     void cancelSelected();
 
@@ -57,6 +60,7 @@ private:
     QSpinBox *m_from = nullptr;
     QSpinBox *m_to = nullptr;
     QComboBox *m_printer = nullptr;
+    QLineEdit *m_firstNumber = nullptr;
     QPushButton *m_reprint = nullptr;
     QPushButton *m_cancel = nullptr;
     QSpinBox *m_keepDays = nullptr;
