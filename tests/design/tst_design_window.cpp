@@ -3,7 +3,7 @@
 #include "FakeContext.h"
 #include "MessageRecorder.h"
 #include "WidgetLookup.h"
-#include "ui/entry/PickMark.h"
+#include "ui/widgets/PickMark.h"
 #include "core/entry/WaybillControls.h"
 #include "core/printing/DevicePrinters.h"
 #include "core/printing/DraftPrintSource.h"

@@ -1,9 +1,9 @@
 #include "ui/entry/MultiPrintF.h"
 
-#include "ui/app/AppContext.h"
-#include "ui/app/KeptWindow.h"
-#include "ui/app/Messages.h"
-#include "ui/app/EntryDocument.h"
+#include "ui/services/AppContext.h"
+#include "ui/services/KeptWindow.h"
+#include "ui/services/Messages.h"
+#include "ui/services/EntryDocument.h"
 #include "core/entry/WaybillDraft.h"
 #include "core/templates/VisibleControls.h"
 #include "core/printing/DraftPrintSource.h"

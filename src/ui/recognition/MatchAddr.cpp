@@ -1,10 +1,10 @@
 #include "ui/recognition/MatchAddr.h"
 
-#include "ui/app/AppContext.h"
+#include "ui/services/AppContext.h"
 #include "core/storage/Settings.h"
 #include "core/util/ProgramFolder.h"
-#include "ui/app/Messages.h"
-#include "ui/app/EntryDocument.h"
+#include "ui/services/Messages.h"
+#include "ui/services/EntryDocument.h"
 #include "core/entry/EntryLookups.h"
 #include "core/entry/WaybillDraft.h"
 #include "core/entry/DraftPaste.h"
