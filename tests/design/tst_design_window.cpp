@@ -14,7 +14,7 @@
 #include "core/printing/RecordingPrintDevice.h"
 #include "core/templates/BillKinds.h"
 #include "ui/templates/CheckDesign.h"
-#include "ui/templates/DesignBoxes.h"
+#include "ui/widgets/DesignBoxes.h"
 #include "core/templates/DesignUndo.h"
 #include "core/templates/VisibleControls.h"
 #include "core/util/IniFile.h"

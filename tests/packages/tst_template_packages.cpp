@@ -158,7 +158,7 @@ private slots:
         cells.fitParam = 40;
         PrintItemSettings settings(f.db);
         QVERIFY(!settings.store(1401, "zdHKR", QStringLiteral("寄方单位"), PrintItemSettings::fromPanel(wrapped)).inserted);
-        QVERIFY(settings.store(1401, "zdDef5", QStringLiteral("自定义5"), PrintItemSettings::fromPanel(cells)).inserted);
+        QVERIFY(settings.store(1401, "zdDef7", QStringLiteral("自定义7"), PrintItemSettings::fromPanel(cells)).inserted);
         QVERIFY(settings.store(1401, "zdDef6", QString(), PrintItemSettings::fromPanel(PrintPanelValues{})).inserted);
         const auto item = [&](const char *name) {
             return f.field("select quote(CtlX)||'|'||quote(CtlY)||'|'||quote(CtlCName)||'|'||quote(FitParam)||'|'||"
@@ -167,8 +167,8 @@ private slots:
                 .toString();
         };
         QCOMPARE(item("ZDHKR").section('|', 0, 1), QStringLiteral("123|45.5"));
-        QCOMPARE(item("ZDHKR").section('|', 3), QStringLiteral("''|'14'|9|1|0"));
-        QCOMPARE(item("ZDDEF5"), QStringLiteral("0|0|'自定义5'|'40'|''|0|0|0"));
+        QCOMPARE(item("ZDHKR").section('|', 3), QStringLiteral("''|'14'|9|1|1"));
+        QCOMPARE(item("ZDDEF7"), QStringLiteral("0|0|'自定义7'|'40'|''|0|0|0"));
         QCOMPARE(item("ZDDEF6"), QStringLiteral("0|0|''|''|''|0|0|0"));
         const auto rows = [&] {
             QStringList out;

@@ -1,7 +1,7 @@
 #include "CheckDesign.h"
 #include "core/templates/CurrentTemplate.h"
 
-#include "DesignBoxes.h"
+#include "ui/widgets/DesignBoxes.h"
 #include "ImageShow.h"
 #include "ui/widgets/TemplateSurface.h"
 #include "ui/services/AppContext.h"

@@ -3,7 +3,7 @@
 #include "core/templates/CurrentTemplate.h"
 
 #include "CheckDesign.h"
-#include "DesignBoxes.h"
+#include "ui/widgets/DesignBoxes.h"
 #include "FormNumberDialog.h"
 #include "ImageShow.h"
 #include "ui/services/AppContext.h"
