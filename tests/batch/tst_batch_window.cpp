@@ -213,7 +213,7 @@ private slots:
         test::MessageRecorder messages;
         TfrmMutiPrint *w = TfrmMutiPrint::open(ctx);
         TfrmMatchAddr *rec = TfrmMatchAddr::instance(ctx);
-        rec->prepareForBatch(w);
+        rec->prepareForBatch(w, [w](const Receiver &r) { w->addReceiver(r); });
         rec->show();
         QVERIFY(!child<QPushButton>(*rec, "btPasteSender")->isEnabled());
         QVERIFY(!child<QPushButton>(*rec, "btPasteKeep")->isHidden());
@@ -282,7 +282,7 @@ private slots:
         }
         TfrmMutiPrint *w = TfrmMutiPrint::open(ctx);
         TfrmMatchAddr *rec = TfrmMatchAddr::instance(ctx);
-        rec->prepareForBatch(w);
+        rec->prepareForBatch(w, [w](const Receiver &r) { w->addReceiver(r); });
         rec->show();
         for (int i = 0; i < kRecognizedFieldCount; ++i)
             rec->fieldBox(RecognizedFieldId(i))->setEditText(QString());

@@ -425,7 +425,7 @@ void TfrmMutiPrint::btFromExcelClick()
 
 void TfrmMutiPrint::btFromStrClick()
 {
-    TfrmMatchAddr::openFromBatch(m_main, this);
+    TfrmMatchAddr::openFromBatch(m_main, this, [this](const Receiver &r) { addReceiver(r); });
 }
 
 void TfrmMutiPrint::btFromWriteClick()
