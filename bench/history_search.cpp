@@ -4,7 +4,6 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_history_search
 #include "TestSupport.h"
 #include "ui/app/MainMDI.h"
-#include "ui/app/SidePanel.h"
 #include "core/history/HistoryFilter.h"
 #include "core/history/HistoryResultModel.h"
 #include "core/history/HistorySearch.h"
@@ -72,9 +71,10 @@ struct Data
         }
         Database db(tmp.folder(), "setup");
         db.execCommand("update configtable set cvalue='no' where cname='启用默认寄件人'");
-        Tfm_Main::setPrinterLister([] { return QStringList(); });
-        SidePanel::setInternetCheck([] { return false; });
-        main = std::make_unique<Tfm_Main>(tmp.folder(), false);
+        WindowServices services;
+        services.installedPrinters = [] { return QStringList(); };
+        services.internetAvailable = [] { return false; };
+        main = std::make_unique<Tfm_Main>(tmp.folder(), services, false);
         main->FormCreate();
     }
 

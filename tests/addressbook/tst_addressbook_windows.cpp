@@ -11,7 +11,7 @@
 #include "ui/addressbook/PersonManage.h"
 #include "ui/addressbook/SaveParty.h"
 #include "ui/app/MainMDI.h"
-#include "ui/app/SidePanel.h"
+#include "AppFixture.h"
 #include "ui/entry/CheckKDD.h"
 #include "ui/office/ExportFlow.h"
 #include "core/storage/Database.h"
@@ -90,6 +90,8 @@ struct Book
 
     test::TempProgramFolder tmp;
     test::MessageRecorder messages;
+    // The dialogs the book opens; tests drive them before opening the book.
+    ui::WindowServices services;
 };
 
 } // namespace
@@ -99,18 +101,10 @@ class TestAddressBookWindows : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        Tfm_PersonManage::setRunner({});
-        Tfrm_PersonInfo::setRunner({});
-        ExportFlow::setSaveDialog({});
-        ExportFlow::setOpener({});
-    }
-
     void tabsFiltersAndTitle()
     {
         Book b;
-        Tfm_PersonManage w(b.tmp.folder());
+        Tfm_PersonManage w(b.tmp.folder(), b.services);
         w.setTypeFilter("发件单位");
         w.show();
         QCOMPARE(w.windowTitle(), QString("收发件人单位信息管理"));
@@ -143,7 +137,7 @@ private slots:
     void titleClickSortsAscendingThenDescending()
     {
         Book b;
-        Tfm_PersonManage w(b.tmp.folder());
+        Tfm_PersonManage w(b.tmp.folder(), b.services);
         w.selectTab(2);
         // Initial sort: ascending usage.
         QCOMPARE(b.names(w).first(), QString("东方书店"));
@@ -173,7 +167,7 @@ private slots:
             db.execCommand("update ckPersonalInfoTable set 联系人='  李四 ' where 全称='O''Brien Trading'");
         }
         QList<Party> chosen;
-        Tfm_PersonManage w(b.tmp.folder());
+        Tfm_PersonManage w(b.tmp.folder(), b.services);
         w.setOrderByUsage(orderByUsage);
         w.prepareWaybillChoice(Tfm_PersonManage::Role::Receiver, [&](const Party &p) {
             chosen << p;
@@ -207,7 +201,7 @@ private slots:
     void choosingWithoutACaller()
     {
         Book b;
-        Tfm_PersonManage w(b.tmp.folder());
+        Tfm_PersonManage w(b.tmp.folder(), b.services);
         w.selectTab(1);
         w.setSelectMode(true);
         w.DBGrid1DblClick();
@@ -222,13 +216,13 @@ private slots:
         Book b;
         QString shownName, shownId;
         bool fromBook = false;
-        Tfrm_PersonInfo::setRunner([&](Tfrm_PersonInfo &e) {
+        b.services.partyEditor = [&](Tfrm_PersonInfo &e) {
             shownName = qobject_cast<QLineEdit *>(e.box("edtName"))->text();
             shownId = qobject_cast<QLineEdit *>(e.box("edtID"))->text();
             fromBook = e.openedFromBook();
             return 0;
-        });
-        Tfm_PersonManage w(b.tmp.folder());
+        };
+        Tfm_PersonManage w(b.tmp.folder(), b.services);
         w.selectTab(0);
         w.setCurrentRow(b.rowOf(w, "西部仓库"));
         w.DBGrid1DblClick();
@@ -241,7 +235,7 @@ private slots:
     void deleteSelectedAsksFirst()
     {
         Book b;
-        Tfm_PersonManage w(b.tmp.folder());
+        Tfm_PersonManage w(b.tmp.folder(), b.services);
         w.selectTab(1);
         auto *grid = child<QTableView>(w, "DBGrid1");
         grid->selectRow(b.rowOf(w, "北方商行"));
@@ -273,7 +267,7 @@ private slots:
         QFETCH(QString, question);
         QFETCH(int, left);
         Book b;
-        Tfm_PersonManage w(b.tmp.folder());
+        Tfm_PersonManage w(b.tmp.folder(), b.services);
         w.selectTab(tab);
         w.btClearAllClick();
         QCOMPARE(b.messages.last(), question);
@@ -284,7 +278,7 @@ private slots:
     void defaultSenderIsUnique()
     {
         Book b;
-        Tfm_PersonManage w(b.tmp.folder());
+        Tfm_PersonManage w(b.tmp.folder(), b.services);
         w.selectTab(1);
         w.setCurrentRow(b.rowOf(w, "O'Brien Trading"));
         w.btSetDefaultClick();
@@ -300,7 +294,7 @@ private slots:
         Book b;
         QFile::remove(b.tmp.path("config/Grid_Persons.ini"));
         {
-            Tfm_PersonManage w(b.tmp.folder());
+            Tfm_PersonManage w(b.tmp.folder(), b.services);
             w.selectTab(2);
             auto *grid = child<QTableView>(w, "DBGrid1");
             for (int c = 0; c < grid->model()->columnCount(); ++c)
@@ -309,7 +303,7 @@ private slots:
             w.reject();
         }
         QCOMPARE(IniFile(b.tmp.path("config/Grid_Persons.ini")).readString("view", "row_1.w"), QString("123"));
-        Tfm_PersonManage again(b.tmp.folder());
+        Tfm_PersonManage again(b.tmp.folder(), b.services);
         again.selectTab(2);
         QCOMPARE(child<QTableView>(again, "DBGrid1")->columnWidth(1), 123);
     }
@@ -319,9 +313,9 @@ private slots:
         Book b;
         QTemporaryDir dir;
         const QString path = dir.filePath("book.xlsx");
-        ExportFlow::setSaveDialog([&](QWidget *, const QString &) { return path; });
-        ExportFlow::setOpener([](const QString &) { return true; });
-        Tfm_PersonManage w(b.tmp.folder());
+        b.services.chooseExportFile = [&](QWidget *, const QString &, const QString &) { return path; };
+        b.services.openFile = [](const QString &) { return true; };
+        Tfm_PersonManage w(b.tmp.folder(), b.services);
         w.selectTab(1);
         child<QLineEdit>(w, "KeyEdit")->setText("没有这样的单位");
         w.btQurClick();
@@ -347,7 +341,7 @@ private slots:
     void widenToRevealDeleteAll()
     {
         Book b;
-        Tfm_PersonManage w(b.tmp.folder());
+        Tfm_PersonManage w(b.tmp.folder(), b.services);
         const int narrow = w.width();
         w.lbShowClearClick();
         QCOMPARE(w.width(), narrow + 70);
@@ -359,7 +353,7 @@ private slots:
     void rowClickCaptionAndWheel()
     {
         Book b;
-        Tfm_PersonManage w(b.tmp.folder());
+        Tfm_PersonManage w(b.tmp.folder(), b.services);
         w.selectTab(2);
         auto *grid = child<QTableView>(w, "DBGrid1");
         emit grid->clicked(grid->model()->index(1, 1));
@@ -545,15 +539,15 @@ private slots:
     void editorFromTheBookRefreshesIt()
     {
         Book b;
-        Tfm_PersonManage w(b.tmp.folder());
-        w.selectTab(0);
         QString type;
-        Tfrm_PersonInfo::setRunner([&](Tfrm_PersonInfo &e) {
+        b.services.partyEditor = [&](Tfrm_PersonInfo &e) {
             type = qobject_cast<QComboBox *>(e.box("cbAcountType"))->currentText();
             qobject_cast<QLineEdit *>(e.box("edtName"))->setText("南方工厂");
             e.btSaveClick();
             return 1;
-        });
+        };
+        Tfm_PersonManage w(b.tmp.folder(), b.services);
+        w.selectTab(0);
         w.btAddClick();
         QCOMPARE(type, QString("发件单位"));
         QVERIFY(b.names(w).contains("南方工厂"));
@@ -599,16 +593,16 @@ private slots:
                                       {receiver ? "edtCountryDest" : "edtCountryFrom", "中国"}};
         bool shown = false;
         QString editorType, editorId, editorAddress;
-        Tfrm_PersonInfo::setRunner([&](Tfrm_PersonInfo &e) {
+        b.services.partyEditor = [&](Tfrm_PersonInfo &e) {
             shown = true;
             editorType = qobject_cast<QComboBox *>(e.box("cbAcountType"))->currentText();
             editorId = qobject_cast<QLineEdit *>(e.box("edtID"))->text();
             editorAddress = qobject_cast<QPlainTextEdit *>(e.box("edtAddress"))->toPlainText();
             return 0;
-        });
+        };
         const int before = b.count();
         const PendingParty pending = pendingFromWaybill(receiver, [&](const QString &n) { return boxes.value(n); });
-        QCOMPARE(ui::savePartyFromForm(b.tmp.folder(), complete, pending), added);
+        QCOMPARE(ui::savePartyFromForm(b.tmp.folder(), b.services, complete, pending), added);
         QCOMPARE(b.messages.last(), message);
         QCOMPARE(shown, editorShown);
         QCOMPARE(b.count(), before + added);
@@ -639,22 +633,19 @@ private slots:
             db.execCommand("insert into ckPersonalInfoTable (全称,联系人,地址,手机,单位类型,排序) "
                            "values('东方书店','赵六','书院路9号','13900000000','收件单位',0)");
         }
-        Tfm_Main::setPrinterLister([] { return QStringList(); });
-        Tfm_Main::setEntryWindowFactory([](AppContext &m) {
-            auto *e = new TfmCheckKDD(m);
-            e->FormCreate();
-            return e;
-        });
-        SidePanel::setInternetCheck([] { return false; });
-        Tfm_Main main(tmp.folder(), false);
+        // The book as the main window and the entry window run it.
+        std::function<int(Tfm_PersonManage &)> runBook;
+        ui::WindowServices services = test::quietServices();
+        services.addressBook = [&](Tfm_PersonManage &w) { return runBook(w); };
+        Tfm_Main main(tmp.folder(), services, false);
         main.FormCreate();
         main.show();
 
         QStringList openings;
-        Tfm_PersonManage::setRunner([&](Tfm_PersonManage &w) {
+        runBook = [&](Tfm_PersonManage &w) {
             openings << w.typeFilter() + "|" + QString::number(w.selectMode());
             return 0;
-        });
+        };
         main.action("PersonalInfoManage")->trigger();
         QCOMPARE(openings, QStringList{"发件单位|0"});
         main.findChild<QToolButton *>("ToolButton7")->click();
@@ -667,12 +658,12 @@ private slots:
         QString openedOn;
         auto *entry = qobject_cast<TfmCheckKDD *>(main.entryWindow());
         entry->setControlText("zdSFKHBM", "K9");
-        Tfm_PersonManage::setRunner([&](Tfm_PersonManage &w) {
+        runBook = [&](Tfm_PersonManage &w) {
             openedOn = w.windowTitle();
             w.setCurrentRow(0);
             w.DBGrid1DblClick();
             return w.result();
-        });
+        };
         QTest::mouseClick(entry->control("shpskr"), Qt::LeftButton);
         QCOMPARE(openedOn, QString("选择收件人"));
         QCOMPARE(entry->controlText("zdSKR"), QString("东方书店"));

@@ -1,8 +1,8 @@
+#include "AppFixture.h"
 #include "MessageRecorder.h"
 #include "TestSupport.h"
 #include "ui/app/MainMDI.h"
 #include "ui/app/ModifyPassword.h"
-#include "ui/app/SidePanel.h"
 #include "core/storage/Database.h"
 #include "core/storage/PasswordHash.h"
 #include "core/storage/UserAccount.h"
@@ -34,7 +34,7 @@ void setStoredPassword(const ProgramFolder &folder, const QString &value)
 struct LoginWindow
 {
     explicit LoginWindow(const ProgramFolder &folder)
-        : w(folder, false)
+        : w(folder, test::offlineServices(), false)
     {
         QVERIFY(w.FormCreate());
         QVERIFY(w.isLoginPanelVisible());
@@ -58,8 +58,6 @@ class TestLogin : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { SidePanel::setInternetCheck([] { return false; }); }
-
     void deliveredEmptyPasswordLogsIn()
     {
         test::TempProgramFolder tmp;

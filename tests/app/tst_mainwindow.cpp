@@ -1,6 +1,7 @@
+#include "AppFixture.h"
 #include "MessageRecorder.h"
 #include "TestSupport.h"
-#include "ui/app/EntryDocument.h"
+#include "ui/services/EntryDocument.h"
 #include "core/entry/WaybillDraft.h"
 #include "core/templates/VisibleControls.h"
 #include "ui/app/MainMDI.h"
@@ -56,9 +57,10 @@ class TestMainWindow : public QObject
 private slots:
     void init()
     {
-        Tfm_Main::setEntryWindowFactory([](AppContext &) { return new FakeEntry; });
-        Tfm_Main::setPrinterLister([] { return QStringList{"PDF", "EPSON LQ-630K"}; });
-        SidePanel::setInternetCheck([] { return false; });
+        services = WindowServices();
+        services.entryWindow = [](AppContext &) { return new FakeEntry; };
+        services.installedPrinters = [] { return QStringList{"PDF", "EPSON LQ-630K"}; };
+        services.internetAvailable = [] { return false; };
     }
 
     void needLoginDecidesTheStart_data()
@@ -82,7 +84,7 @@ private slots:
         test::TempProgramFolder tmp;
         setNeedLogin(tmp.folder(), value);
         test::MessageRecorder messages;
-        Tfm_Main w(tmp.folder(), false);
+        Tfm_Main w(tmp.folder(), test::forwardingTo(services), false);
         QVERIFY(w.FormCreate());
         QCOMPARE(w.isLoginPanelVisible(), loginPanel);
         QCOMPARE(w.options().entryOpensAtStart(), entryOpens);
@@ -102,7 +104,7 @@ private slots:
     {
         test::TempProgramFolder tmp;
         test::MessageRecorder messages;
-        Tfm_Main w(tmp.folder(), false);
+        Tfm_Main w(tmp.folder(), test::forwardingTo(services), false);
         QVERIFY(w.FormCreate());
         QVERIFY(!w.action("mPrint")->isEnabled());
         QVERIFY(w.m_new_kddClick());
@@ -121,7 +123,7 @@ private slots:
     {
         test::TempProgramFolder tmp;
         test::MessageRecorder messages;
-        Tfm_Main w(tmp.folder(), false);
+        Tfm_Main w(tmp.folder(), test::forwardingTo(services), false);
         QVERIFY(w.FormCreate());
         w.action("mPrintSigle")->trigger();
         w.action("mPrintMultiS")->trigger();
@@ -150,7 +152,7 @@ private slots:
             db.execCommand("delete from configtable where cname='启用默认寄件人'");
         }
         test::MessageRecorder messages;
-        Tfm_Main w(tmp.folder(), false);
+        Tfm_Main w(tmp.folder(), test::forwardingTo(services), false);
         QVERIFY(w.FormCreate());
         QAction *item = w.action("mUseDefaultCPR");
         QVERIFY(!item->isChecked());
@@ -175,7 +177,7 @@ private slots:
     {
         test::TempProgramFolder tmp;
         test::MessageRecorder messages;
-        Tfm_Main w(tmp.folder(), false);
+        Tfm_Main w(tmp.folder(), test::forwardingTo(services), false);
         QVERIFY(w.FormCreate());
         w.setConfigByname("defaultprinter", "epson lq-630k");
         w.setDefaultPrinter();
@@ -192,10 +194,10 @@ private slots:
     {
         test::TempProgramFolder tmp;
         test::MessageRecorder messages;
-        Tfm_Main w(tmp.folder(), false);
+        Tfm_Main w(tmp.folder(), test::forwardingTo(services), false);
         QVERIFY(w.FormCreate());
         int answer = 1;
-        Tfm_Main::setPrinterSetupDialog([&](QPrinter &, QWidget *) { return answer; });
+        services.printerSetupDialog = [&](QPrinter &, QWidget *) { return answer; };
         w.PrinterConfigClick();
         QVERIFY(w.printReady());
         answer = 0;
@@ -207,7 +209,7 @@ private slots:
         QVERIFY(w.printReady());
         QCOMPARE(messages.last(), QStringLiteral("打开打印机设置对话框出错，请确认打印机是否可用！"));
 
-        Tfm_Main::setPrinterLister([] { return QStringList(); });
+        services.installedPrinters = [] { return QStringList(); };
         w.PrinterConfigClick();
         QCOMPARE(messages.last(), QStringLiteral("没有检测到任何打印机驱动，无法设置！"));
     }
@@ -216,13 +218,13 @@ private slots:
     {
         test::TempProgramFolder tmp;
         test::MessageRecorder messages;
-        Tfm_Main w(tmp.folder(), false);
+        Tfm_Main w(tmp.folder(), test::forwardingTo(services), false);
         QVERIFY(w.FormCreate());
         w.fitSidePanelToScreen(800);
         QVERIFY(w.sidePanel()->isCollapsed());
         QCOMPARE(w.sidePanel()->width(), SidePanel::CollapsedWidth);
 
-        SidePanel::setInternetCheck([] { return true; });
+        services.internetAvailable = [] { return true; };
         w.currentTemplate().select(1401);
         for (int i = 0; i < 16; ++i)
             w.clockTick();
@@ -236,7 +238,7 @@ private slots:
     {
         test::TempProgramFolder tmp;
         test::MessageRecorder messages;
-        Tfm_Main w(tmp.folder(), false);
+        Tfm_Main w(tmp.folder(), test::forwardingTo(services), false);
         QVERIFY(w.FormCreate());
         QSignalSpy ended(&w, &Tfm_Main::programEndRequested);
         messages.answers = {false, true};
@@ -252,7 +254,7 @@ private slots:
     {
         test::TempProgramFolder tmp;
         test::MessageRecorder messages;
-        Tfm_Main w(tmp.folder(), false);
+        Tfm_Main w(tmp.folder(), test::forwardingTo(services), false);
         QVERIFY(!w.alert("x", "", true));
         QVERIFY(messages.messages.isEmpty());
         messages.answers = {false};
@@ -265,10 +267,14 @@ private slots:
     {
         test::TempProgramFolder tmp;       // lives under the system temp folder
         test::MessageRecorder messages;
-        Tfm_Main w(tmp.folder(), true);
+        Tfm_Main w(tmp.folder(), test::forwardingTo(services), true);
         QVERIFY(!w.FormCreate());
         QVERIFY(messages.last().startsWith(QStringLiteral("请不要从压缩包中直接运行软件")));
     }
+
+private:
+    // What the main window under test is given; the tests change it.
+    WindowServices services;
 };
 
 QTEST_MAIN(TestMainWindow)

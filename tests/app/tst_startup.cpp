@@ -3,7 +3,7 @@
 // message boxes that leave their text room.
 
 #include "ui/app/Application.h"
-#include "ui/app/Messages.h"
+#include "ui/services/Messages.h"
 #include "core/printing/PrintFonts.h"
 #include "core/util/CharacterLocale.h"
 #include "core/util/ProgramFolder.h"

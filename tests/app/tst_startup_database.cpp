@@ -4,7 +4,6 @@
 #include "TestSupport.h"
 #include "ui/app/Application.h"
 #include "ui/app/MainMDI.h"
-#include "ui/app/SidePanel.h"
 #include "ui/entry/CheckKDD.h"
 #include "core/storage/Database.h"
 #include "core/storage/MainDatabaseAccess.h"
@@ -21,13 +20,6 @@ class TestStartupDatabase : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        Tfm_Main::setPrinterLister([] { return QStringList(); });
-        SidePanel::setInternetCheck([] { return false; });
-        Tfm_Main::setEntryWindowFactory(createEntryWindow);
-    }
-
     void wholeDatabaseStartsWithoutMessage()
     {
         test::TempProgramFolder tmp;
@@ -98,7 +90,11 @@ private slots:
             Database db(tmp.folder(), "setup");
             db.execCommand("update configtable set cvalue='no' where cname='启用默认寄件人'");
         }
-        Tfm_Main main(tmp.folder(), false);
+        // The program's own entry window; no printers, no network.
+        WindowServices services;
+        services.installedPrinters = [] { return QStringList(); };
+        services.internetAvailable = [] { return false; };
+        Tfm_Main main(tmp.folder(), services, false);
         main.FormCreate();
         QVERIFY(main.m_new_kddClick());
         QVERIFY(qobject_cast<TfmCheckKDD *>(main.entryWindow()));

@@ -91,11 +91,6 @@ private slots:
     // The program's faces: text copied out of its PDFs reads as printed.
     void initTestCase() { installFontSubstitutions(); }
 
-    void cleanup()
-    {
-        Tfm_PersonManage::setRunner({});
-    }
-
     // Showing loads twice (the unnamed list, then the group box's list), so
     // the list first shows in descending order; every refresh turns it.
     void showingLoadsTwiceDescendingFirst()
@@ -170,7 +165,7 @@ private slots:
         QString title, selectText;
         bool multi = false, buttonsShown = false;
         int listed = -1;
-        Tfm_PersonManage::setRunner([&](Tfm_PersonManage &book) {
+        ctx.windowServices.addressBook = [&](Tfm_PersonManage &book) {
             title = book.windowTitle();
             multi = book.multiSelectMode();
             buttonsShown = !child<QPushButton>(book, "btSelectAndAddAll")->isHidden()
@@ -182,7 +177,7 @@ private slots:
             book.btSelectAndAddAllClick();
             rowsWhileOpen = rowsIn(ctx.programFolder());
             return int(QDialog::Accepted);
-        });
+        };
         child<QPushButton>(*w, "btFromAddr")->click();
         QCOMPARE(title, QStringLiteral("选择收件人"));
         QVERIFY(multi && buttonsShown);
@@ -194,7 +189,7 @@ private slots:
         QCOMPARE(w->rowCount(), 3);
 
         // Two of them chosen by hand.
-        Tfm_PersonManage::setRunner([&](Tfm_PersonManage &book) {
+        ctx.windowServices.addressBook = [&](Tfm_PersonManage &book) {
             auto *grid = child<QTableView>(book, "DBGrid1");
             grid->clearSelection();
             grid->selectRow(0);
@@ -202,7 +197,7 @@ private slots:
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
             book.btSelectMultiClick();
             return int(QDialog::Accepted);
-        });
+        };
         child<QPushButton>(*w, "btFromAddr")->click();
         QCOMPARE(messages.last(), QStringLiteral("添加成功,本次共添加2个收件人！"));
         QCOMPARE(rowsIn(ctx.programFolder()), 5);
@@ -218,7 +213,7 @@ private slots:
         test::MessageRecorder messages;
         TfrmMutiPrint *w = TfrmMutiPrint::open(ctx);
         TfrmMatchAddr *rec = TfrmMatchAddr::instance(ctx);
-        rec->prepareForBatch(w);
+        rec->prepareForBatch(w, [w](const Receiver &r) { w->addReceiver(r); });
         rec->show();
         QVERIFY(!child<QPushButton>(*rec, "btPasteSender")->isEnabled());
         QVERIFY(!child<QPushButton>(*rec, "btPasteKeep")->isHidden());
@@ -287,7 +282,7 @@ private slots:
         }
         TfrmMutiPrint *w = TfrmMutiPrint::open(ctx);
         TfrmMatchAddr *rec = TfrmMatchAddr::instance(ctx);
-        rec->prepareForBatch(w);
+        rec->prepareForBatch(w, [w](const Receiver &r) { w->addReceiver(r); });
         rec->show();
         for (int i = 0; i < kRecognizedFieldCount; ++i)
             rec->fieldBox(RecognizedFieldId(i))->setEditText(QString());
@@ -299,10 +294,10 @@ private slots:
         child<QPushButton>(*rec, "btPasteReceiver")->click();
         QCOMPARE(rowsIn(ctx.programFolder(), "联系人='张明华' and 备注='要发票' and 目的站='杭州市' and 内件说明<>''"), 1);
 
-        Tfm_PersonManage::setRunner([&](Tfm_PersonManage &book) {
+        ctx.windowServices.addressBook = [&](Tfm_PersonManage &book) {
             book.btSelectAndAddAllClick();
             return int(QDialog::Accepted);
-        });
+        };
         child<QPushButton>(*w, "btFromAddr")->click();
         QCOMPARE(rowsIn(ctx.programFolder(), "全称='东方书店' and 手机='139' and 备注='' and 目的站='' and 内件说明=''"), 1);
 
@@ -478,12 +473,10 @@ private slots:
         addReceivers(ctx.programFolder(), {"甲", "O'Neil"}, "网店");
         QTemporaryDir dir;
         const QString path = dir.filePath("list.xlsx");
-        ExportFlow::setSaveDialog([&](QWidget *, const QString &) { return path; });
-        ExportFlow::setOpener([](const QString &) { return true; });
+        ctx.windowServices.chooseExportFile = [&](QWidget *, const QString &, const QString &) { return path; };
+        ctx.windowServices.openFile = [](const QString &) { return true; };
         TfrmMutiPrint *w = TfrmMutiPrint::open(ctx);
         child<QPushButton>(*w, "btToExcel")->click();
-        ExportFlow::setSaveDialog({});
-        ExportFlow::setOpener({});
         QCOMPARE(messages.last(), QStringLiteral("导出结束！共导出2条记录~"));
         const test::XlsxContent x = test::readXlsx(path);
         QVERIFY(x.ok);

@@ -2,11 +2,11 @@
 // tests/printing/cups-queue.sh as a ctest fixture): the next print goes to
 // the locked queue, and a new start of the program selects it again.
 
+#include "AppFixture.h"
 #include "MessageRecorder.h"
 #include "TestSupport.h"
 #include "WidgetLookup.h"
 #include "ui/app/MainMDI.h"
-#include "ui/app/SidePanel.h"
 #include "core/entry/WaybillDraft.h"
 #include "core/printing/DraftPrintSource.h"
 #include "ui/printing/PrintEngine.h"
@@ -107,8 +107,6 @@ private slots:
     void initTestCase()
     {
         installFontSubstitutions();
-        Tfm_Main::setPrinterLister({});   // the system's printers
-        SidePanel::setInternetCheck([] { return false; });
         const QStringList installed = QPrinterInfo::availablePrinterNames();
         if (!installed.contains(kQueue) || !installed.contains(kMarginQueue))
             QFAIL("print queues missing: the cups_queue fixture (cups-queue.sh start) did not run");
@@ -118,7 +116,7 @@ private slots:
     {
         test::TempProgramFolder tmp;
         test::MessageRecorder messages;
-        Tfm_Main main(tmp.folder(), false);
+        Tfm_Main main(tmp.folder(), test::offlineServices(), false);
         QVERIFY(main.FormCreate());
         main.show();
         main.FormShow();
@@ -145,7 +143,7 @@ private slots:
 
         // Started anew, the program selects the locked printer by itself.
         messages.clear();
-        Tfm_Main again(tmp.folder(), false);
+        Tfm_Main again(tmp.folder(), test::offlineServices(), false);
         QVERIFY(again.FormCreate());
         again.show();
         again.FormShow();

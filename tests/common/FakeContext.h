@@ -6,8 +6,9 @@
 // requests a window makes.
 
 #include "TestSupport.h"
-#include "ui/app/AppContext.h"
-#include "ui/app/Messages.h"
+#include "ui/services/AppContext.h"
+#include "ui/services/Messages.h"
+#include "ui/services/WindowServices.h"
 #include "ui/printing/PrintEngine.h"
 #include "core/storage/Database.h"
 #include "core/storage/Settings.h"
@@ -51,6 +52,7 @@ public:
         return entry != nullptr;
     }
     void closeAllDocuments() override { ++documentClosings; }
+    const ui::WindowServices &services() const override { return windowServices; }
     QWidget *frame() override { return &m_frame; }
     bool alert(const QString &message, const QString &caption, bool ask) override
     {
@@ -63,6 +65,9 @@ public:
     const TempProgramFolder &folder() const { return m_tmp; }
 
     SystemOptions systemOptions;
+    // What the windows opened from here run: the real dialogs unless a test
+    // drives them.
+    ui::WindowServices windowServices;
     QStringList printers = {QStringLiteral("Recorder")};
     CurrentTemplate current;
     QStringList commands;

@@ -3,7 +3,7 @@
 // Records every message box and question the program shows, and answers
 // questions from a script (Yes when the script runs out).
 
-#include "ui/app/Messages.h"
+#include "ui/services/Messages.h"
 
 #include <QList>
 #include <QStringList>

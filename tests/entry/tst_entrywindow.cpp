@@ -425,7 +425,7 @@ private slots:
     void printsWhatTheOptionsAsk()
     {
         Fixture f;
-        Tfm_Main::setPrinterLister([] { return QStringList{"PDF"}; });
+        f.main->printEngine().printerSetup().setPrinterLister([] { return QStringList{"PDF"}; });
         f.main->refreshPrinterList();
         const auto printToText = [&](const QString &name) {
             const QString pdf = f.tmp.path(name + ".pdf");

@@ -404,15 +404,15 @@ private slots:
         QString suggested;
         QStringList opened;
         QString target = dir.filePath("导出.xlsx");
-        ExportFlow::setSaveDialog([&](QWidget *, const QString &s) {
+        f.services.chooseExportFile = [&](QWidget *, const QString &s, const QString &) {
             suggested = s;
             return target;
-        });
+        };
         bool openerWorks = true;
-        ExportFlow::setOpener([&](const QString &p) {
+        f.services.openFile = [&](const QString &p) {
             opened << p;
             return openerWorks;
-        });
+        };
 
         f.click("rbBrief");
         f.click("btExport");
@@ -450,8 +450,6 @@ private slots:
         target.clear();
         f.click("btExport");
         QCOMPARE(f.messages.texts().join("|"), QString());
-        ExportFlow::setSaveDialog({});
-        ExportFlow::setOpener({});
         Q_UNUSED(w);
     }
 
@@ -467,8 +465,8 @@ private slots:
         auto &w = f.open();
         QTemporaryDir dir;
         const QString target = dir.filePath("发货单.csv");
-        ExportFlow::setSaveDialog([&](QWidget *, const QString &) { return target; });
-        ExportFlow::setOpener([](const QString &) { return true; });
+        f.services.chooseExportFile = [&](QWidget *, const QString &, const QString &) { return target; };
+        f.services.openFile = [](const QString &) { return true; };
         auto numbersWritten = [&] {
             QStringList out;
             const SheetText sheet = SpreadsheetReader::read(target);
@@ -500,8 +498,6 @@ private slots:
         f.click("btShipping");
         QCOMPARE(f.messages.messages.size(), 1);
         QVERIFY(!QFile::exists(target));
-        ExportFlow::setSaveDialog({});
-        ExportFlow::setOpener({});
     }
 };
 

@@ -39,23 +39,17 @@ struct Fixture
     {
         // The program runs the schema steps at start.
         SchemaUpgrade::run(tmp.folder().dataFile());
-        TfrmImport::setLogOpener([this](const QString &path) {
+        services.openFile = [this](const QString &path) {
             opened << path;
             return true;
-        });
-        TfrmImport::setFileChooser([this](QWidget *, const QString &filter) {
+        };
+        services.chooseSpreadsheet = [this](QWidget *, const QString &filter) {
             filters << filter;
             return chosen;
-        });
+        };
         csv = files.filePath("客户.csv");
         test::writeBytes(csv, toGbk(QStringLiteral("姓名,手机,收货地址,邮编,分组\r\n张三,13800001111,北京路1号,010010,老客户\r\n"
                                                    ",,,,\r\n张三,13800001111,北京路1号,010010,老客户\r\n")));
-    }
-    ~Fixture()
-    {
-        TfrmImport::setLogOpener({});
-        TfrmImport::setFileChooser({});
-        TfrmImport::setRunner({});
     }
     int count(const QString &table, const QString &where = "1=1") const
     {
@@ -75,6 +69,7 @@ struct Fixture
     QString chosen;
     QStringList filters;
     QStringList opened;
+    ui::WindowServices services;
 };
 
 QStringList items(QComboBox *box)
@@ -99,7 +94,7 @@ private slots:
     {
         Fixture f;
         int listed = 0;
-        TfrmImport w(f.tmp.folder(), ImportScene::AddressBook, {}, nullptr);
+        TfrmImport w(f.tmp.folder(), f.services, ImportScene::AddressBook, {}, nullptr);
         w.setAfterImport([&] { ++listed; });
         w.show();
         QCOMPARE(w.windowTitle(), QString("砚舟软件-收、发件人资料导入"));
@@ -172,7 +167,7 @@ private slots:
     void questionsAndRefusals()
     {
         Fixture f;
-        TfrmImport w(f.tmp.folder(), ImportScene::AddressBook, {}, nullptr);
+        TfrmImport w(f.tmp.folder(), f.services, ImportScene::AddressBook, {}, nullptr);
         w.show();
         child<QToolButton>(w, "lbFormatHelp")->click();
         QCOMPARE(f.messages.last(), QString("Excel格式要求:\n  1、Excel的第一行必须是列名（例如:姓名,电话什么的）;\n"
@@ -227,7 +222,7 @@ private slots:
             db.execCommand("delete from configtable where cname in ('ckOrderIDOn','ckMemeberIDOn')");
             db.execCommand("insert into configtable (cname,cvalue) values('ckMemeberIDOn','checked')");
         }
-        TfrmImport w(f.tmp.folder(), ImportScene::BatchList, "老客户", nullptr);
+        TfrmImport w(f.tmp.folder(), f.services, ImportScene::BatchList, "老客户", nullptr);
         QVERIFY(!child<QCheckBox>(w, "ckOrderIDOn")->isChecked());
         QVERIFY(child<QCheckBox>(w, "ckMemeberIDOn")->isChecked());
         QVERIFY(child<QCheckBox>(w, "ckOrderIDOn")->toolTip().contains("订单编号"));
@@ -275,11 +270,11 @@ private slots:
             f.messages.answers << true << true;   // allow duplicates; unit from contact
             child<QPushButton>(w, "btImport")->click();
         };
-        TfrmImport::setRunner([&](TfrmImport &w) {
+        f.services.spreadsheetImport = [&](TfrmImport &w) {
             drive(w);
             return 1;
-        });
-        openImportForBatchList(f.tmp.folder(), "老客户", nullptr, [&] { ++refreshed; });
+        };
+        openImportForBatchList(f.tmp.folder(), f.services, "老客户", nullptr, [&] { ++refreshed; });
         QCOMPARE(f.messages.messages[0].caption, QString("重复匹配确认"));
         QCOMPARE(f.count("ReceiverList", "全称='王五' and 市='杭州' and 内件说明='书' and 批打分组='老客户' "
                                          "and 备注=' 订单:20240305001' and 订单号='20240305001'"),
@@ -292,10 +287,8 @@ private slots:
     void openedFromAddressBook()
     {
         Fixture f;
-        Tfm_PersonManage book(f.tmp.folder());
-        book.show();
         ImportScene scene = ImportScene::BatchList;
-        TfrmImport::setRunner([&](TfrmImport &w) {
+        f.services.spreadsheetImport = [&](TfrmImport &w) {
             scene = w.scene();
             w.setFile(f.csv);
             child<QCheckBox>(w, "ckReadLog")->setChecked(false);
@@ -305,7 +298,9 @@ private slots:
                 w.grab().save(qEnvironmentVariable("KDD_SCREENSHOTS") + "/import-book.png");
             }
             return 1;
-        });
+        };
+        Tfm_PersonManage book(f.tmp.folder(), f.services);
+        book.show();
         child<QPushButton>(book, "btImport")->click();
         QCOMPARE(scene, ImportScene::AddressBook);
         QCOMPARE(f.count("ckPersonalInfoTable", "全称='张三'"), 1);

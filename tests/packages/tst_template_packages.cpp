@@ -10,6 +10,7 @@
 #include "core/templates/PackageExport.h"
 #include "core/templates/InterruptedWork.h"
 #include "core/templates/PackageImport.h"
+#include "core/templates/PrintItemSettings.h"
 #include "core/templates/TemplatePackage.h"
 #include "core/templates/TemplateStore.h"
 #include "core/util/IniFile.h"
@@ -135,6 +136,60 @@ private slots:
         QCOMPARE(f.field("select IsDefault from CKTypeTable where CheckTypeID=1401").toString(), QStringLiteral("默认"));
         QCOMPARE(f.field("select IsDefault from CKTypeTable where CheckTypeID=1402").toString(), QStringLiteral("0"));
         QCOMPARE(TemplateStore(f.db).getDefaultDHDID().id, 1401);
+    }
+
+    // What design mode stores comes back from a package exactly: every
+    // column the package carries, with its type (a whole position an
+    // integer, a fraction a real) and its empty texts empty, not NULL.
+    void designedItemsComeBackExactly()
+    {
+        Fixture f;
+        PrintPanelValues wrapped;
+        wrapped.ctlX = 123;
+        wrapped.ctlY = 45.5;
+        wrapped.fontName = QStringLiteral("黑体");
+        wrapped.fontSize = 12;
+        wrapped.bold = true;
+        wrapped.wordBreak = true;
+        wrapped.wrapNum = 14;
+        wrapped.breakFontSize = 9;
+        PrintPanelValues cells;
+        cells.fitPrint = true;
+        cells.fitParam = 40;
+        PrintItemSettings settings(f.db);
+        QVERIFY(!settings.store(1401, "zdHKR", QStringLiteral("寄方单位"), PrintItemSettings::fromPanel(wrapped)).inserted);
+        QVERIFY(settings.store(1401, "zdDef7", QStringLiteral("自定义7"), PrintItemSettings::fromPanel(cells)).inserted);
+        QVERIFY(settings.store(1401, "zdDef6", QString(), PrintItemSettings::fromPanel(PrintPanelValues{})).inserted);
+        const auto item = [&](const char *name) {
+            return f.field("select quote(CtlX)||'|'||quote(CtlY)||'|'||quote(CtlCName)||'|'||quote(FitParam)||'|'||"
+                           "quote(BreakNum)||'|'||quote(BreakFontSize)||'|'||quote(Bold)||'|'||quote(ShowOrd)"
+                           " from ckControl where CheckTypeID=1401 and CtlName=?", {QString::fromLatin1(name)})
+                .toString();
+        };
+        QCOMPARE(item("ZDHKR").section('|', 0, 1), QStringLiteral("123|45.5"));
+        QCOMPARE(item("ZDHKR").section('|', 3), QStringLiteral("''|'14'|9|1|1"));
+        QCOMPARE(item("ZDDEF7"), QStringLiteral("0|0|'自定义7'|'40'|''|0|0|0"));
+        QCOMPARE(item("ZDDEF6"), QStringLiteral("0|0|''|''|''|0|0|0"));
+        const auto rows = [&] {
+            QStringList out;
+            RowSet r = f.db.openQuery(
+                "select quote(CtlName)||quote(CtlCName)||quote(CtlX)||quote(CtlY)||quote(CtlFontName)||"
+                "quote(CtlFontSize)||quote(BreakFontSize)||quote(Bold)||quote(Italic)||quote(UnderLine)||"
+                "quote(FitParam)||quote(BreakNum)||quote(ShowOrd) from ckControl where CheckTypeID=1401 order by CtlName");
+            for (int i = 0; i < r.recordCount(); ++i)
+                out << r.at(i, 0).toString();
+            return out;
+        };
+        const QStringList stored = rows();
+
+        const QString path = f.packagePath();
+        {
+            TemplatePackage package(path, TemplatePackage::Access::Write);
+            QCOMPARE(f.exportOne(SF, package).result(), 1);
+        }
+        f.db.execCommand("update ckControl set CtlX=1, CtlY=1, FitParam=null, BreakNum=null where CheckTypeID=1401");
+        QCOMPARE(f.importOne(SF, path).result(), 1);
+        QCOMPARE(rows(), stored);
     }
 
     void deletedTemplateComesBackUnderANewNumber()

@@ -49,7 +49,7 @@ struct Fixture : test::AppFixture
     Fixture() : AppFixture(false, false)
     {
         SchemaUpgrade::run(tmp.folder().dataFile());
-        Tfm_Main::setPrinterLister([] { return QStringList{QStringLiteral("KDDTEST")}; });
+        main->printEngine().printerSetup().setPrinterLister([] { return QStringList{QStringLiteral("KDDTEST")}; });
         main->refreshPrinterList();
         QPrinterDevice &device = main->printEngine().device();
         device.setScheduler(scheduler);
@@ -57,7 +57,6 @@ struct Fixture : test::AppFixture
         QVERIFY(main->m_new_kddClick());
         entry()->setControlText(QStringLiteral("zdSKR"), QStringLiteral("收方乙公司"));
     }
-    ~Fixture() { Tfm_Main::setPrinterLister([] { return QStringList(); }); }
 
     void click(const char *button) { entry()->findChild<QPushButton *>(QString::fromLatin1(button))->click(); }
     int rows() const

@@ -1,7 +1,7 @@
 #include "MessageRecorder.h"
 #include "TestSupport.h"
 #include "ui/app/MainMDI.h"
-#include "ui/app/SidePanel.h"
+#include "AppFixture.h"
 #include "ui/entry/CheckKDD.h"
 #include "ui/recognition/MatchAddr.h"
 #include "core/storage/Database.h"
@@ -43,14 +43,7 @@ struct Fixture
             for (const auto &[name, value] : settings)
                 db.execCommand("insert into configtable (cname,cvalue) values(?,?)", {name, value});
         }
-        Tfm_Main::setPrinterLister([] { return QStringList(); });
-        Tfm_Main::setEntryWindowFactory([](AppContext &m) {
-            auto *e = new TfmCheckKDD(m);
-            e->FormCreate();
-            return e;
-        });
-        SidePanel::setInternetCheck([] { return false; });
-        main = std::make_unique<Tfm_Main>(tmp.folder(), false);
+        main = std::make_unique<Tfm_Main>(tmp.folder(), test::quietServices(), false);
         main->FormCreate();
         main->resize(1100, 800);
         main->show();

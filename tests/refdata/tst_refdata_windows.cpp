@@ -6,7 +6,7 @@
 #include "MessageRecorder.h"
 #include "TestSupport.h"
 #include "ui/app/MainMDI.h"
-#include "ui/app/SidePanel.h"
+#include "AppFixture.h"
 #include "core/refdata/CodeLists.h"
 #include "ui/refdata/Com.h"
 #include "ui/refdata/DMConfig.h"
@@ -125,8 +125,6 @@ class TestRefdataWindows : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { SidePanel::setInternetCheck([] { return false; }); }
-
     // ---- code lists ------------------------------------------------------------
 
     void codeListsStartOnTheGivenTemplate_data()
@@ -543,7 +541,7 @@ private slots:
         child<QLineEdit>(com, "ed_jm")->setText("MXN");
         click(com, "btAdd");
         click(com, "btReset");
-        Tfm_Main main(tmp.folder(), false);
+        Tfm_Main main(tmp.folder(), test::offlineServices(), false);
         QCOMPARE(main.getMoneyCodeByName(QStringLiteral("人民币")), QString());
         QVERIFY(messages.messages.isEmpty());
     }
@@ -554,7 +552,7 @@ private slots:
     {
         test::TempProgramFolder tmp;
         test::MessageRecorder messages;
-        Tfm_Main main(tmp.folder(), false);
+        Tfm_Main main(tmp.folder(), test::offlineServices(), false);
         QVERIFY(main.FormCreate());
 
         QCOMPARE(main.getMoneyCodeByName(QStringLiteral("人民币")), QStringLiteral("CNY"));

@@ -1,8 +1,8 @@
 #include "../printing/PrintFixture.h"
 #include "TestSupport.h"
-#include "ui/app/Messages.h"
+#include "ui/services/Messages.h"
 #include "core/templates/BillKinds.h"
-#include "ui/templates/TemplateSurface.h"
+#include "ui/widgets/TemplateSurface.h"
 #include "core/util/IniFile.h"
 
 #include <QCheckBox>

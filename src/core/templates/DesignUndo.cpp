@@ -1,6 +1,7 @@
 #include "DesignUndo.h"
 
 #include "BillKinds.h"
+#include "core/storage/ColumnTable.h"
 #include "core/storage/Database.h"
 #include "core/util/AtomicFile.h"
 #include "core/util/TextUtils.h"
@@ -43,6 +44,17 @@ QString layoutText(QByteArray bytes)
     while (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     return text;
+}
+
+// The columns a snapshot read, in its order: every column of the table,
+// those design mode never writes (CtlFontColor) among them, so a restore
+// puts back exactly what was there, NULLs included.
+ColumnTable<QVector<QVariant>> snapshotColumns(const QStringList &names)
+{
+    QList<ColumnTable<QVector<QVariant>>::Column> columns;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        columns.append({names.at(i), [i](const QVector<QVariant> &row) { return row.value(i); }, {}});
+    return ColumnTable<QVector<QVariant>>(QStringLiteral("ckControl"), columns);
 }
 
 } // namespace
@@ -117,15 +129,10 @@ void DesignUndo::restoreRows(const TemplateSnapshot &kept)
     Database::Transaction transaction(m_db);
     m_db.execCommand(QStringLiteral("delete from ckControl where CheckTypeID=?"), {kept.templateId});
     if (!kept.rows.isEmpty()) {
-        QStringList names, marks;
-        for (const QString &c : kept.columns) {
-            names << Database::quoteName(c);
-            marks << QStringLiteral("?");
-        }
-        const QString sql = QStringLiteral("insert into ckControl (") + names.join(QLatin1Char(','))
-            + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        const ColumnTable<QVector<QVariant>> columns = snapshotColumns(kept.columns);
+        Database::Statement insert(m_db, columns.insertStatement());
         for (const QVector<QVariant> &row : kept.rows)
-            m_db.execCommand(sql, QVariantList(row.cbegin(), row.cend()));
+            insert.exec(columns.values(row));
     }
     if (kept.wholePrint.size() == 5)
         m_db.execCommand(QStringLiteral("update CKTypeTable set XMove=?, YMove=?, HVPrint=?, TWidth=?, THeight=? "

@@ -1,5 +1,6 @@
 #include "PrintItemSettings.h"
 
+#include "TemplatePackage.h"
 #include "core/storage/Database.h"
 #include "core/util/TextUtils.h"
 
@@ -48,38 +49,40 @@ QVariant PrintItemSettings::positionValue(double tenths)
     return QVariant(tenths);
 }
 
-namespace {
-
-// A null text is bound as NULL; the rows hold an empty text instead.
-QString textValue(const QString &text)
-{
-    return text.isNull() ? QStringLiteral("") : text;
-}
-
-} // namespace
-
 PrintItemStoreResult PrintItemSettings::store(int templateId, const QString &controlName, const QString &label,
                                               const PrintItemValues &values)
 {
-    PrintItemValues v = values;
-    v.fitParam = textValue(v.fitParam);
-    v.breakNum = textValue(v.breakNum);
-    v.fontName = textValue(v.fontName);
-    const QString item = controlName.toUpper();
+    PackagePrintItem row;
+    row.templateId = templateId;
+    row.ctlName = controlName.toUpper();
+    row.ctlCName = label;
+    row.ctlX = positionValue(values.ctlX);
+    row.ctlY = positionValue(values.ctlY);
+    row.fontName = values.fontName;
+    row.fontSize = values.fontSize;
+    row.breakFontSize = values.breakFontSize;
+    row.bold = values.bold;
+    row.italic = values.italic;
+    row.underline = values.underline;
+    row.fitParam = values.fitParam;
+    row.breakNum = values.breakNum;
+
+    // One column list gives both statements: the update writes what the
+    // panel shows, the insert the whole row. Null texts bind as empty texts,
+    // as the delivered rows hold them.
+    const ColumnTable<PackagePrintItem> &columns = printItemColumns(QStringLiteral("ckControl"));
+    const ColumnTable<PackagePrintItem> panel = columns.only(
+        {QStringLiteral("CtlX"), QStringLiteral("CtlY"), QStringLiteral("CtlFontName"), QStringLiteral("CtlFontSize"),
+         QStringLiteral("BreakFontSize"), QStringLiteral("Bold"), QStringLiteral("Italic"), QStringLiteral("UnderLine"),
+         QStringLiteral("fitParam"), QStringLiteral("BreakNum")});
     PrintItemStoreResult result;
-    result.rowsChanged = m_db.execCommand(
-        QStringLiteral("Update CKControl set ctlX=?,ctlY=?,ctlFontname=?,ctlFontsize=?,Bold=?,Italic=?,"
-                       "UnderLine=?,FitParam=?,BreakFontSize=?,breaknum=? where CheckTypeID=? and CtlName=?"),
-        {positionValue(v.ctlX), positionValue(v.ctlY), v.fontName, v.fontSize, v.bold, v.italic, v.underline,
-         v.fitParam, v.breakFontSize, v.breakNum, templateId, item});
+    result.rowsChanged = m_db.execCommand(panel.updateStatement(QStringLiteral("CheckTypeID=? and CtlName=?")),
+                                          panel.values(row, ColumnTable<PackagePrintItem>::Nulls::AsEmpty)
+                                              + QVariantList{templateId, row.ctlName});
     if (result.rowsChanged > 0)
         return result;
-    result.rowsChanged = m_db.execCommand(
-        QStringLiteral("insert into CKControl (CheckTypeID, CtlName, CtlCName, CtlX, CtlY, CtlFontName, "
-                       "CtlFontSize, Bold, Italic, UnderLine, FitParam, BreakFontSize, BreakNum) "
-                       "values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-        {templateId, item, textValue(label), positionValue(v.ctlX), positionValue(v.ctlY), v.fontName, v.fontSize, v.bold,
-         v.italic, v.underline, v.fitParam, v.breakFontSize, v.breakNum});
+    result.rowsChanged = m_db.execCommand(columns.insertStatement(),
+                                          columns.values(row, ColumnTable<PackagePrintItem>::Nulls::AsEmpty));
     result.inserted = result.rowsChanged > 0;
     return result;
 }

@@ -1,7 +1,6 @@
 #include "ui/addressbook/ImportMatch.h"
 
-#include "ui/app/Desktop.h"
-#include "ui/app/Messages.h"
+#include "ui/services/Messages.h"
 #include "core/import/ImportLog.h"
 #include "core/import/PartyImport.h"
 #include "core/storage/Settings.h"
@@ -15,7 +14,6 @@
 #include <QFileInfo>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -25,26 +23,6 @@
 namespace kdd::ui {
 
 namespace {
-
-TfrmImport::Runner &runner()
-{
-    static TfrmImport::Runner r;
-    return r;
-}
-
-TfrmImport::FileChooser &fileChooser()
-{
-    static TfrmImport::FileChooser chooser = [](QWidget *parent, const QString &filter) {
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("选择要导入的Excel文件"), QString(), filter);
-    };
-    return chooser;
-}
-
-TfrmImport::LogOpener &logOpener()
-{
-    static TfrmImport::LogOpener opener = [](const QString &path) { return Desktop::openFile(path); };
-    return opener;
-}
 
 const QString kOrderSetting = QStringLiteral("ckOrderIDOn");
 const QString kMemberSetting = QStringLiteral("ckMemeberIDOn");
@@ -71,30 +49,12 @@ private:
 
 } // namespace
 
-void TfrmImport::setRunner(Runner r)
-{
-    runner() = std::move(r);
-}
-
-void TfrmImport::setFileChooser(FileChooser chooser)
-{
-    fileChooser() = std::move(chooser);
-}
-
-void TfrmImport::setLogOpener(LogOpener opener)
-{
-    logOpener() = std::move(opener);
-}
-
-int TfrmImport::run()
-{
-    return runner() ? runner()(*this) : exec();
-}
-
-TfrmImport::TfrmImport(const ProgramFolder &folder, ImportScene scene, const QString &batchGroup, QWidget *parent)
+TfrmImport::TfrmImport(const ProgramFolder &folder, const WindowServices &services, ImportScene scene,
+                       const QString &batchGroup, QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TfrmImport>())
     , m_folder(folder)
+    , m_services(services)
     , m_db(folder, QStringLiteral("TfrmImport"))
     , m_scene(scene)
 {
@@ -139,19 +99,20 @@ TfrmImport::~TfrmImport()
     m_db.close();
 }
 
-void TfrmImport::openForAddressBook(const ProgramFolder &folder, QWidget *parent, std::function<void()> listAll)
+void TfrmImport::openForAddressBook(const ProgramFolder &folder, const WindowServices &services, QWidget *parent,
+                                    std::function<void()> listAll)
 {
-    TfrmImport window(folder, ImportScene::AddressBook, {}, parent);
+    TfrmImport window(folder, services, ImportScene::AddressBook, {}, parent);
     window.setAfterImport(std::move(listAll));
-    window.run();
+    services.spreadsheetImport(window);
 }
 
-int openImportForBatchList(const ProgramFolder &folder, const QString &group, QWidget *parent,
-                           std::function<void()> refreshBatchList)
+int openImportForBatchList(const ProgramFolder &folder, const WindowServices &services, const QString &group,
+                           QWidget *parent, std::function<void()> refreshBatchList)
 {
-    TfrmImport window(folder, ImportScene::BatchList, group, parent);
+    TfrmImport window(folder, services, ImportScene::BatchList, group, parent);
     window.setAfterImport(std::move(refreshBatchList));
-    return window.run();
+    return services.spreadsheetImport(window);
 }
 
 void TfrmImport::loadListNames(const QString &group)
@@ -190,7 +151,7 @@ QString TfrmImport::logPath() const
 
 void TfrmImport::btBrowseClick()
 {
-    const QString path = fileChooser()(this, SpreadsheetReader::fileDialogFilter());
+    const QString path = m_services.chooseSpreadsheet(this, SpreadsheetReader::fileDialogFilter());
     if (!path.isEmpty())
         setFile(path);
 }
@@ -313,7 +274,7 @@ void TfrmImport::ckMemeberIDOnClick()
 
 void TfrmImport::btViewLogClick()
 {
-    if (!logOpener()(logPath()))
+    if (!m_services.openFile(logPath()))
         Messages::inform(QStringLiteral("没有可以打开导入日志的程序，日志文件在：\n%1").arg(logPath()), kPrompt, this);
 }
 
@@ -409,7 +370,7 @@ void TfrmImport::btImportClick()
         Messages::inform(result.summary, QStringLiteral("导入结束"), this);
         break;
     case ImportResult::Outcome::Done:
-        if (!ui->ckReadLog->isChecked() || !logOpener()(logPath()))
+        if (!ui->ckReadLog->isChecked() || !m_services.openFile(logPath()))
             Messages::inform(QString(result.summary).replace(QLatin1String("\r\n"), QLatin1String("\n")),
                              QStringLiteral("导入结束"), this);
         break;

@@ -4,6 +4,7 @@
 #include "core/office/SpreadsheetReader.h"
 #include "core/storage/Database.h"
 #include "core/util/ProgramFolder.h"
+#include "ui/services/WindowServices.h"
 
 #include <QDialog>
 
@@ -27,28 +28,19 @@ class TfrmImport : public QDialog
     Q_OBJECT
 
 public:
-    // batchGroup: the batch list's current list name (batch scene).
-    TfrmImport(const ProgramFolder &folder, ImportScene scene, const QString &batchGroup = {},
-               QWidget *parent = nullptr);
+    // batchGroup: the batch list's current list name (batch scene). The
+    // services give the file dialog and the program that opens the log.
+    TfrmImport(const ProgramFolder &folder, const WindowServices &services, ImportScene scene,
+               const QString &batchGroup = {}, QWidget *parent = nullptr);
     ~TfrmImport() override;
-
-    // Shows the window modal; tests replace the runner to drive it instead.
-    using Runner = std::function<int(TfrmImport &)>;
-    static void setRunner(Runner runner);
-    int run();
-    // The file dialog ("浏览Excel.."): an empty text means cancelled.
-    using FileChooser = std::function<QString(QWidget *parent, const QString &filter)>;
-    static void setFileChooser(FileChooser chooser);
-    // Opening the log with the desktop's default program.
-    using LogOpener = std::function<bool(const QString &path)>;
-    static void setLogOpener(LogOpener opener);
 
     // Runs after every import, to refresh the window that opened this one.
     void setAfterImport(std::function<void()> refresh) { m_afterImport = std::move(refresh); }
 
     // The address book's "Excel导入(&I)": the address-book scene, modal;
     // the book lists all parties again after an import.
-    static void openForAddressBook(const ProgramFolder &folder, QWidget *parent, std::function<void()> listAll);
+    static void openForAddressBook(const ProgramFolder &folder, const WindowServices &services, QWidget *parent,
+                                   std::function<void()> listAll);
 
     ImportScene scene() const { return m_scene; }
     // The column choices as the boxes show them now (plus the order number
@@ -84,6 +76,7 @@ private:
 
     std::unique_ptr<Ui::TfrmImport> ui;
     ProgramFolder m_folder;
+    WindowServices m_services;
     Database m_db;
     ImportScene m_scene;
     SheetText m_sheet;
@@ -96,7 +89,7 @@ private:
 // The batch list's "来自Excel..": the import in its batch scene for the
 // list the batch window shows (group), "判断重复" unticked, modal.
 // refreshBatchList runs after an import (the batch window's "过滤刷新").
-int openImportForBatchList(const ProgramFolder &folder, const QString &group, QWidget *parent,
-                           std::function<void()> refreshBatchList);
+int openImportForBatchList(const ProgramFolder &folder, const WindowServices &services, const QString &group,
+                           QWidget *parent, std::function<void()> refreshBatchList);
 
 } // namespace kdd::ui

@@ -1,6 +1,6 @@
 #include "ui/addressbook/PersonInfo.h"
 
-#include "ui/app/Messages.h"
+#include "ui/services/Messages.h"
 #include "ui_PersonInfo.h"
 #include "core/util/Log.h"
 #include "core/util/TextUtils.h"
@@ -17,12 +17,6 @@
 namespace kdd::ui {
 
 namespace {
-
-Tfrm_PersonInfo::Runner &runner()
-{
-    static Tfrm_PersonInfo::Runner r;
-    return r;
-}
 
 QString boxText(const QComboBox *combo)
 {
@@ -56,16 +50,6 @@ void replaceList(QComboBox *combo, const std::function<QStringList()> &read)
 }
 
 } // namespace
-
-void Tfrm_PersonInfo::setRunner(Runner r)
-{
-    runner() = std::move(r);
-}
-
-int Tfrm_PersonInfo::run()
-{
-    return runner() ? runner()(*this) : exec();
-}
 
 Tfrm_PersonInfo::Tfrm_PersonInfo(const ProgramFolder &folder, QWidget *parent)
     : QDialog(parent)

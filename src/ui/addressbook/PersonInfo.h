@@ -20,7 +20,8 @@ class ProgramFolder;
 
 namespace kdd::ui {
 
-// The party editor: adds or changes one party of the address book.
+// The party editor: adds or changes one party of the address book. Its
+// openers run it through WindowServices::partyEditor.
 class Tfrm_PersonInfo : public QDialog
 {
     Q_OBJECT
@@ -28,11 +29,6 @@ class Tfrm_PersonInfo : public QDialog
 public:
     explicit Tfrm_PersonInfo(const ProgramFolder &folder, QWidget *parent = nullptr);
     ~Tfrm_PersonInfo() override;
-
-    // Shows the editor modal; tests replace the runner to drive it instead.
-    using Runner = std::function<int(Tfrm_PersonInfo &)>;
-    static void setRunner(Runner runner);
-    int run();
 
     // All sixteen fields from a stored party (id -1 leaves the ID empty).
     void loadParty(const Party &party);

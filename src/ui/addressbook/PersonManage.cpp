@@ -2,11 +2,11 @@
 
 #include "ui/addressbook/ImportMatch.h"
 #include "ui/addressbook/PersonInfo.h"
-#include "ui/app/AppContext.h"
-#include "ui/app/ColumnWidths.h"
+#include "ui/services/AppContext.h"
+#include "ui/services/ColumnWidths.h"
 #include "core/storage/Settings.h"
 #include "core/util/ProgramFolder.h"
-#include "ui/app/Messages.h"
+#include "ui/services/Messages.h"
 #include "core/office/XlsxWriter.h"
 #include "ui/office/ExportFlow.h"
 #include "ui_PersonManage.h"
@@ -35,12 +35,6 @@ namespace kdd::ui {
 
 namespace {
 
-Tfm_PersonManage::Runner &runner()
-{
-    static Tfm_PersonManage::Runner r;
-    return r;
-}
-
 QPointer<Tfm_PersonManage> &openWindow()
 {
     static QPointer<Tfm_PersonManage> w;
@@ -49,25 +43,16 @@ QPointer<Tfm_PersonManage> &openWindow()
 
 } // namespace
 
-void Tfm_PersonManage::setRunner(Runner r)
-{
-    runner() = std::move(r);
-}
-
-int Tfm_PersonManage::run()
-{
-    return runner() ? runner()(*this) : exec();
-}
-
 Tfm_PersonManage *Tfm_PersonManage::current()
 {
     return openWindow();
 }
 
-Tfm_PersonManage::Tfm_PersonManage(const ProgramFolder &folder, QWidget *parent)
+Tfm_PersonManage::Tfm_PersonManage(const ProgramFolder &folder, const WindowServices &services, QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::Tfm_PersonManage>())
     , m_folder(folder)
+    , m_services(services)
     , m_db(folder, QStringLiteral("Tfm_PersonManage"))
 {
     ui->setupUi(this);
@@ -153,10 +138,10 @@ Tfm_PersonManage::~Tfm_PersonManage()
 
 void Tfm_PersonManage::openForManagement(AppContext &main, QWidget *parent)
 {
-    Tfm_PersonManage book(main.programFolder(), parent);
+    Tfm_PersonManage book(main.programFolder(), main.services(), parent);
     book.setOrderByUsage(main.options().orderByUsage);
     book.setTypeFilter(AddressBook::SenderType);
-    book.run();
+    main.services().addressBook(book);
 }
 
 void Tfm_PersonManage::prepareWaybillChoice(Role role, PartySink sink)
@@ -503,7 +488,7 @@ void Tfm_PersonManage::openEditor(const Party *party)
     else if (typeFilter() == AddressBook::SenderType)
         editor.setType(AddressBook::SenderType);
     editor.setOpenedFromBook([this] { btQurClick(); });
-    editor.run();
+    m_services.partyEditor(editor);
 }
 
 void Tfm_PersonManage::btAddClick()
@@ -587,7 +572,7 @@ void Tfm_PersonManage::btExportClick()
             fields << m_model->text(r, c);
         rows << fields;
     }
-    ExportFlow::run(this, QStringLiteral("帐户信息导出结果"), [&](const QString &path, QString *error) {
+    ExportFlow::run(this, m_services, QStringLiteral("帐户信息导出结果"), [&](const QString &path, QString *error) {
         XlsxWriter book(path);
         bool ok = book.begin(QStringLiteral("Sheet1"), QStringLiteral("帐户信息导出结果")) && book.writeHeader(header);
         for (const QStringList &fields : std::as_const(rows))
@@ -601,7 +586,7 @@ void Tfm_PersonManage::btExportClick()
 
 void Tfm_PersonManage::btImportClick()
 {
-    TfrmImport::openForAddressBook(m_folder, this, [this] { btSelAllClick(); });
+    TfrmImport::openForAddressBook(m_folder, m_services, this, [this] { btSelAllClick(); });
 }
 
 void Tfm_PersonManage::btAdvanceClick()

@@ -4,6 +4,7 @@
 #include "core/addressbook/AddressBookModel.h"
 #include "core/storage/Database.h"
 #include "core/util/ProgramFolder.h"
+#include "ui/services/WindowServices.h"
 
 #include <QDialog>
 #include <QHash>
@@ -24,19 +25,15 @@ class AppContext;
 
 // The address book window: lists, finds and edits parties, and in its
 // choosing mode hands the chosen parties to the window that asked. Modal,
-// created for each use.
+// created for each use and run through WindowServices::addressBook; the
+// services also run the party editor and the import it opens.
 class Tfm_PersonManage : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit Tfm_PersonManage(const ProgramFolder &folder, QWidget *parent = nullptr);
+    Tfm_PersonManage(const ProgramFolder &folder, const WindowServices &services, QWidget *parent = nullptr);
     ~Tfm_PersonManage() override;
-
-    // Shows the window modal; tests replace the runner to drive it instead.
-    using Runner = std::function<int(Tfm_PersonManage &)>;
-    static void setRunner(Runner runner);
-    int run();
     // The window that is open now, null when none (the editor asks).
     static Tfm_PersonManage *current();
 
@@ -123,6 +120,7 @@ private:
 
     std::unique_ptr<Ui::Tfm_PersonManage> ui;
     ProgramFolder m_folder;
+    WindowServices m_services;
     Database m_db;
     QMenu *m_popup = nullptr;
     PartySink m_sink;

@@ -2,10 +2,11 @@
 
 #include "core/addressbook/AddressBook.h"
 #include "ui/addressbook/PersonInfo.h"
-#include "ui/app/AppContext.h"
+#include "ui/services/AppContext.h"
 #include "core/storage/Settings.h"
 #include "core/util/ProgramFolder.h"
-#include "ui/app/Messages.h"
+#include "ui/services/Messages.h"
+#include "ui/services/WindowServices.h"
 #include "core/entry/WaybillControls.h"
 #include "core/printing/WaybillSource.h"
 #include "core/util/TextUtils.h"
@@ -41,7 +42,8 @@ PendingParty pendingFromWaybill(bool receiver, const std::function<QString(const
     return p;
 }
 
-int savePartyFromForm(const ProgramFolder &folder, bool completeBeforeSave, PendingParty pending, QWidget *parent)
+int savePartyFromForm(const ProgramFolder &folder, const WindowServices &services, bool completeBeforeSave,
+                      PendingParty pending, QWidget *parent)
 {
     Party p;
     static_cast<Address &>(p) = pending.trimmed();
@@ -62,7 +64,7 @@ int savePartyFromForm(const ProgramFolder &folder, bool completeBeforeSave, Pend
                              QStringLiteral("提示"), parent);
             Tfrm_PersonInfo editor(folder, parent);
             editor.loadParty(*existing);
-            editor.run();
+            services.partyEditor(editor);
             return 0;
         }
         if (completeBeforeSave) {
@@ -71,7 +73,7 @@ int savePartyFromForm(const ProgramFolder &folder, bool completeBeforeSave, Pend
             p.type = receiver ? AddressBook::ReceiverType : AddressBook::SenderType;
             p.order = 1;   // a party added through the editor starts with 1
             editor.loadParty(p);
-            editor.run();
+            services.partyEditor(editor);
             return 0;
         }
         const int added = book.insertFromWaybill(p, receiver);
@@ -87,7 +89,8 @@ int savePartyFromForm(const ProgramFolder &folder, bool completeBeforeSave, Pend
 
 int savePartyFromForm(AppContext &main, const PendingParty &party, QWidget *parent)
 {
-    return savePartyFromForm(main.programFolder(), main.options().completePartyBeforeSave, party, parent);
+    return savePartyFromForm(main.programFolder(), main.services(), main.options().completePartyBeforeSave, party,
+                             parent);
 }
 
 } // namespace kdd::ui

@@ -15,6 +15,7 @@ class ProgramFolder;
 namespace kdd::ui {
 
 class AppContext;
+struct WindowServices;
 
 // The sender or receiver typed on a waybill, to be kept in the address book.
 struct PendingParty : Address
@@ -30,9 +31,10 @@ PendingParty pendingFromWaybill(bool receiver, const std::function<QString(const
 // Stores the party: a party with the same name and contact is reported and
 // opened in the editor; a new one is added at once, or, with
 // completeBeforeSave, shown filled in the editor first. Returns the rows
-// added at once (0 in every other case). Texts are trimmed here.
-int savePartyFromForm(const ProgramFolder &folder, bool completeBeforeSave, PendingParty party,
-                      QWidget *parent = nullptr);
+// added at once (0 in every other case). Texts are trimmed here. The
+// editor runs through services.partyEditor.
+int savePartyFromForm(const ProgramFolder &folder, const WindowServices &services, bool completeBeforeSave,
+                      PendingParty party, QWidget *parent = nullptr);
 // The same with the main window's folder and setting.
 int savePartyFromForm(AppContext &main, const PendingParty &party, QWidget *parent = nullptr);
 

@@ -3,7 +3,7 @@
 #include "Boot.h"
 #include "ui/entry/CheckKDD.h"
 #include "MainMDI.h"
-#include "Messages.h"
+#include "ui/services/Messages.h"
 #include "core/printing/PrintFonts.h"
 #include "core/storage/DatabaseCheck.h"
 #include "core/storage/SchemaUpgrade.h"
@@ -136,8 +136,7 @@ int runApplication(int argc, char **argv)
     // get the delivered size, so the print preview shows them at true scale.
     TemplatePaper::fillMissingSizes(folder, ProgramFolder::deliveredFolder());
 
-    Tfm_Main::setEntryWindowFactory(createEntryWindow);
-    Tfm_Main main(folder, checkFolder);
+    Tfm_Main main(folder, WindowServices(), checkFolder);
     if (!main.FormCreate())
         return 0;
     QObject::connect(&main, &Tfm_Main::programEndRequested, &app, &QApplication::quit, Qt::QueuedConnection);

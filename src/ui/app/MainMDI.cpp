@@ -1,9 +1,10 @@
 #include "MainMDI.h"
 
 #include "About.h"
-#include "Desktop.h"
-#include "EntryDocument.h"
-#include "Messages.h"
+#include "Application.h"
+#include "ui/services/Desktop.h"
+#include "ui/services/EntryDocument.h"
+#include "ui/services/Messages.h"
 #include "ModifyPassword.h"
 #include "SidePanel.h"
 #include "ui/addressbook/PersonManage.h"
@@ -39,8 +40,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrintDialog>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -56,30 +55,6 @@ const QString Tfm_Main::Version = QStringLiteral(KDD_VERSION);
 
 namespace {
 
-Tfm_Main::DocumentFactory &entryFactory()
-{
-    static Tfm_Main::DocumentFactory f;
-    return f;
-}
-
-Tfm_Main::PrinterLister &printerLister()
-{
-    static Tfm_Main::PrinterLister l = [] { return QPrinterInfo::availablePrinterNames(); };
-    return l;
-}
-
-Tfm_Main::PrinterSetupDialog &printerSetupDialog()
-{
-    static Tfm_Main::PrinterSetupDialog d = [](QPrinter &printer, QWidget *parent) {
-        if (!printer.isValid())
-            return -1;
-        QPrintDialog dialog(&printer, parent);
-        dialog.setWindowTitle(QStringLiteral("打印机设置"));
-        return dialog.exec() == QDialog::Accepted ? 1 : 0;
-    };
-    return d;
-}
-
 const QColor kBarColour(196, 217, 196);
 const QString kNowCaption = QStringLiteral(" 当前时间：");
 
@@ -90,25 +65,10 @@ QString nowText()
 
 } // namespace
 
-void Tfm_Main::setEntryWindowFactory(DocumentFactory factory)
-{
-    entryFactory() = std::move(factory);
-}
-
-void Tfm_Main::setPrinterLister(PrinterLister lister)
-{
-    printerLister() = lister ? std::move(lister) : PrinterLister([] { return QPrinterInfo::availablePrinterNames(); });
-}
-
-void Tfm_Main::setPrinterSetupDialog(PrinterSetupDialog dialog)
-{
-    if (dialog)
-        printerSetupDialog() = std::move(dialog);
-}
-
-Tfm_Main::Tfm_Main(const ProgramFolder &folder, bool checkProgramFolder, QWidget *parent)
+Tfm_Main::Tfm_Main(const ProgramFolder &folder, WindowServices services, bool checkProgramFolder, QWidget *parent)
     : QMainWindow(parent)
     , m_folder(folder)
+    , m_services(std::move(services))
     , m_checkProgramFolder(checkProgramFolder)
     , m_db(folder, QStringLiteral("Tfm_Main"))
     , m_settings(m_db, [this](const QString &name) {
@@ -117,9 +77,11 @@ Tfm_Main::Tfm_Main(const ProgramFolder &folder, bool checkProgramFolder, QWidget
     })
     , m_engine(std::make_unique<PrintEngine>(m_db, this))
 {
-    m_engine->printerSetup().setPrinterLister([] { return printerLister()(); });
-    m_engine->printerSetup().setDialogRunner(
-        [](QPrinter &printer, QWidget *parent) { return printerSetupDialog()(printer, parent); });
+    if (!m_services.entryWindow)
+        m_services.entryWindow = createEntryWindow;
+    m_engine->printerSetup().setPrinterLister(m_services.installedPrinters);
+    if (m_services.printerSetupDialog)
+        m_engine->printerSetup().setDialogRunner(m_services.printerSetupDialog);
     // Documents sent to printers are kept in the program folder for a
     // while, for reprinting from the print log; the old ones go after a job
     // is sent, never before it.
@@ -141,7 +103,7 @@ Tfm_Main::Tfm_Main(const ProgramFolder &folder, bool checkProgramFolder, QWidget
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(m_mdi, 1);
-    m_sidePanel = new SidePanel(central);
+    m_sidePanel = new SidePanel(m_services.internetAvailable, central);
     connect(m_sidePanel, &SidePanel::openRequested, this, &Tfm_Main::BrowseURL);
     row->addWidget(m_sidePanel);
     setCentralWidget(central);
@@ -372,11 +334,6 @@ QString Tfm_Main::makerUrl(const QString &path) const
     return ConfigIni::makerHost(m_folder) + path;
 }
 
-void Tfm_Main::notAvailable()
-{
-    Messages::inform(QStringLiteral("此功能暂未提供，敬请期待。"), QStringLiteral("提示"), this);
-}
-
 // ---- reference data -------------------------------------------------------------
 
 QString Tfm_Main::getMoneyCodeByName(const QString &name)
@@ -463,11 +420,7 @@ bool Tfm_Main::m_new_kddClick()
         Messages::inform(QStringLiteral("请先关闭打开的单据！"), QStringLiteral("提示"), this);
         return false;
     }
-    if (!entryFactory()) {
-        notAvailable();
-        return false;
-    }
-    QWidget *entry = entryFactory()(*this);
+    QWidget *entry = m_services.entryWindow(*this);
     if (!entry)
         return false;
     entry->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppContext.h"
+#include "ui/services/AppContext.h"
 #include "core/storage/Database.h"
 #include "core/storage/Settings.h"
 #include "core/templates/CurrentTemplate.h"
@@ -12,6 +12,7 @@
 #include <QPrinter>
 
 #include "ui/printing/PrintEngine.h"
+#include "ui/services/WindowServices.h"
 
 #include <functional>
 #include <memory>
@@ -45,20 +46,13 @@ class Tfm_Main : public QMainWindow, public AppContext
 public:
     static const QString Version;
 
-    // Creates the entry window; set by the program, replaced by tests.
-    using DocumentFactory = std::function<QWidget *(AppContext &)>;
-    static void setEntryWindowFactory(DocumentFactory factory);
-    // The installed printers; replaceable for tests.
-    using PrinterLister = std::function<QStringList()>;
-    static void setPrinterLister(PrinterLister lister);
-    // Runs the printer set-up dialog on the printer: 1 confirmed,
-    // 0 cancelled, -1 the dialog could not be opened. Replaceable for tests.
-    using PrinterSetupDialog = std::function<int(QPrinter &printer, QWidget *parent)>;
-    static void setPrinterSetupDialog(PrinterSetupDialog dialog);
-
-    // checkProgramFolder: refuse to run from inside an archive or a
-    // temporary folder (tests run from one and switch it off).
-    explicit Tfm_Main(const ProgramFolder &folder, bool checkProgramFolder = true, QWidget *parent = nullptr);
+    // services: the entry window, the printers, the printer set-up dialog,
+    // the network test and the dialogs the windows opened from here run
+    // (the program passes the real ones, tests their own). checkProgramFolder:
+    // refuse to run from inside an archive or a temporary folder (tests run
+    // from one and switch it off).
+    Tfm_Main(const ProgramFolder &folder, WindowServices services, bool checkProgramFolder = true,
+             QWidget *parent = nullptr);
     ~Tfm_Main() override;
 
     // The creation steps, run before anything is shown. False when the
@@ -116,6 +110,7 @@ public:
     EntryDocument *entryDocument() const override;
     bool openEntryWindow() override { return m_new_kddClick(); }
     bool runCommand(const QString &name) override;
+    const WindowServices &services() const override { return m_services; }
     QWidget *frame() override { return this; }
     bool isLoginPanelVisible() const;
     void btLoginClick();
@@ -150,7 +145,6 @@ private:
     void buildLoginPanel();
     void setCommandsEnabled(bool enabled);
     void switchOption(QAction *item, const QString &settingName);
-    void notAvailable();
     void exitSystem();
     void endProgram();
     void printCommand(void (EntryDocument::*press)(), const QString &noDocumentMessage);
@@ -161,6 +155,7 @@ private:
     QString makerUrl(const QString &path) const;
 
     ProgramFolder m_folder;
+    WindowServices m_services;
     bool m_checkProgramFolder;
     Database m_db;
     Settings m_settings;

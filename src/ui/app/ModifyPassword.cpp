@@ -1,6 +1,6 @@
 #include "ModifyPassword.h"
 
-#include "Messages.h"
+#include "ui/services/Messages.h"
 #include "core/storage/UserAccount.h"
 #include "ui_ModifyPassword.h"
 #include "core/util/ProgramFolder.h"

@@ -1,24 +1,14 @@
 #include "SidePanel.h"
 
-#include "Desktop.h"
-
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kdd::ui {
 
-namespace {
-bool (*internetCheck)() = &Desktop::internetAvailable;
-}
-
-void SidePanel::setInternetCheck(bool (*check)())
-{
-    internetCheck = check ? check : &Desktop::internetAvailable;
-}
-
-SidePanel::SidePanel(QWidget *parent)
+SidePanel::SidePanel(std::function<bool()> internetAvailable, QWidget *parent)
     : QWidget(parent)
+    , m_internetAvailable(std::move(internetAvailable))
 {
     setObjectName(QStringLiteral("panelAd"));
     auto *layout = new QVBoxLayout(this);
@@ -52,7 +42,7 @@ SidePanel::SidePanel(QWidget *parent)
 
 void SidePanel::navigate(const QString &url)
 {
-    if (!internetCheck()) {
+    if (!m_internetAvailable || !m_internetAvailable()) {
         hide();
         return;
     }

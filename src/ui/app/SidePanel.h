@@ -3,6 +3,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 
@@ -21,7 +23,8 @@ public:
     static constexpr int CollapsedWidth = 2;
     static constexpr int HoverWidth = 100;
 
-    explicit SidePanel(QWidget *parent = nullptr);
+    // internetAvailable: the network test (WindowServices::internetAvailable).
+    explicit SidePanel(std::function<bool()> internetAvailable, QWidget *parent = nullptr);
 
     // Goes to an address; hides the panel when there is no internet.
     void navigate(const QString &url);
@@ -30,9 +33,6 @@ public:
     bool isCollapsed() const { return m_collapsed; }
     void setCollapsed(bool collapsed);
     void toggle() { setCollapsed(!m_collapsed); }
-
-    // The network test; replaceable for tests.
-    static void setInternetCheck(bool (*check)());
 
 signals:
     void openRequested(const QString &url);
@@ -44,6 +44,7 @@ protected:
 private:
     void applyWidth(int width);
 
+    std::function<bool()> m_internetAvailable;
     QPushButton *m_toggle;
     QWidget *m_page;
     QLabel *m_title;

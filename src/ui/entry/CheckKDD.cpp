@@ -1,12 +1,12 @@
 #include "CheckKDD.h"
 
-#include "BoxText.h"
-#include "PickMark.h"
+#include "ui/widgets/BoxText.h"
+#include "ui/widgets/PickMark.h"
 #include "core/templates/FormNumberStore.h"
 #include "ui/addressbook/PersonManage.h"
 #include "ui/addressbook/SaveParty.h"
-#include "ui/app/AppContext.h"
-#include "ui/app/Messages.h"
+#include "ui/services/AppContext.h"
+#include "ui/services/Messages.h"
 #include "core/entry/AmountStyle.h"
 #include "ui/entry/MultiPrintF.h"
 #include "ui/entry/MutiPrint.h"
@@ -24,7 +24,7 @@
 #include "core/templates/BillKinds.h"
 #include "core/templates/CurrentTemplate.h"
 #include "core/templates/TemplateStore.h"
-#include "ui/templates/TemplateSurface.h"
+#include "ui/widgets/TemplateSurface.h"
 #include "ui_EntryButtons.h"
 #include "ui_EntryOptionsBar.h"
 #include "core/util/TextUtils.h"
@@ -265,7 +265,7 @@ void TfmCheckKDD::buildInputs()
         const bool sender = role == Tfm_PersonManage::Role::Sender;
         if (auto *pick = findChild<QComboBox *>(sender ? QStringLiteral("cb_hKR") : QStringLiteral("cb_SKR")))
             pick->hide();
-        Tfm_PersonManage book(m_main.programFolder(), this);
+        Tfm_PersonManage book(m_main.programFolder(), m_main.services(), this);
         book.setOrderByUsage(m_main.options().orderByUsage);
         book.prepareWaybillChoice(role, [this, sender](const Party &party) {
             edit([&](WaybillDraft &draft, const VisibleControls &visible) {
@@ -273,7 +273,7 @@ void TfmCheckKDD::buildInputs()
             });
             return true;
         });
-        book.run();
+        m_main.services().addressBook(book);
     };
     connect(m_senderMark, &PickMark::clicked, this, [chooseParty] { chooseParty(Tfm_PersonManage::Role::Sender); });
     connect(m_receiverMark, &PickMark::clicked, this, [chooseParty] { chooseParty(Tfm_PersonManage::Role::Receiver); });

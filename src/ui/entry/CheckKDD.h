@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/app/EntryDocument.h"
+#include "ui/services/EntryDocument.h"
 #include "core/entry/EntryLookups.h"
 #include "core/entry/WaybillControls.h"
 #include "core/entry/WaybillDraft.h"

@@ -2,15 +2,15 @@
 
 #include "ui/addressbook/ImportMatch.h"
 #include "ui/addressbook/PersonManage.h"
-#include "ui/app/AppContext.h"
-#include "ui/app/KeptWindow.h"
-#include "ui/app/ColumnWidths.h"
-#include "ui/app/Desktop.h"
-#include "ui/app/Messages.h"
+#include "ui/services/AppContext.h"
+#include "ui/services/KeptWindow.h"
+#include "ui/services/ColumnWidths.h"
+#include "ui/services/Desktop.h"
+#include "ui/services/Messages.h"
 #include "core/batch/ColumnRewrite.h"
 #include "core/batch/JobFormNumbers.h"
 #include "core/batch/PrintedWaybills.h"
-#include "ui/app/EntryDocument.h"
+#include "ui/services/EntryDocument.h"
 #include "core/entry/WaybillDraft.h"
 #include "core/templates/VisibleControls.h"
 #include "ui/office/ExportFlow.h"
@@ -416,21 +416,21 @@ void TfrmMutiPrint::btCancelClick()
 
 void TfrmMutiPrint::btFromAddrClick()
 {
-    Tfm_PersonManage book(m_main.programFolder(), this);
+    Tfm_PersonManage book(m_main.programFolder(), m_main.services(), this);
     book.setOrderByUsage(m_main.options().orderByUsage);
     book.prepareBatchChoice([this](const Party &party) {
         addReceiver(Receiver::withAddress(party));
         return true;
     });
     m_collecting = true;
-    book.run();
+    m_main.services().addressBook(book);
     m_collecting = false;
     flushPendingReceivers();
 }
 
 void TfrmMutiPrint::btFromExcelClick()
 {
-    openImportForBatchList(m_main.programFolder(), ui->cb_ListName->currentText(), this, [this] {
+    openImportForBatchList(m_main.programFolder(), m_main.services(), ui->cb_ListName->currentText(), this, [this] {
         AReloadListNames();
         _btRefreashClick();
     });
@@ -438,7 +438,7 @@ void TfrmMutiPrint::btFromExcelClick()
 
 void TfrmMutiPrint::btFromStrClick()
 {
-    TfrmMatchAddr::openFromBatch(m_main, this);
+    TfrmMatchAddr::openFromBatch(m_main, this, [this](const Receiver &r) { addReceiver(r); });
 }
 
 void TfrmMutiPrint::btFromWriteClick()
@@ -553,7 +553,7 @@ void TfrmMutiPrint::btToExcelClick()
         header << names.at(c);
     const int rows = rowCount();
     const ExportFlow::Result result =
-        ExportFlow::run(this, QStringLiteral("帐户信息导出结果"), [&](const QString &path, QString *error) {
+        ExportFlow::run(this, m_main.services(), QStringLiteral("帐户信息导出结果"), [&](const QString &path, QString *error) {
             XlsxWriter book(path);
             bool ok = book.begin(QStringLiteral("Sheet1"), QStringLiteral("帐户信息导出结果")) && book.writeHeader(header);
             for (int r = 0; ok && r < rows; ++r) {

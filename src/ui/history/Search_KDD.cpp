@@ -1,10 +1,10 @@
 #include "Search_KDD.h"
 
-#include "ui/app/AppContext.h"
+#include "ui/services/AppContext.h"
 #include "core/storage/Settings.h"
 #include "core/util/ProgramFolder.h"
-#include "ui/app/Messages.h"
-#include "ui/app/EntryDocument.h"
+#include "ui/services/Messages.h"
+#include "ui/services/EntryDocument.h"
 #include "core/entry/EntryLookups.h"
 #include "core/history/HistoryResultModel.h"
 #include "ui/office/ExportFlow.h"
@@ -416,7 +416,7 @@ void TfmSearch_KDD::btExportClick()
     if (!postPendingEdits())
         return;
     const HistorySearch::Statement statement = m_lastStatement;
-    ExportFlow::run(this, QStringLiteral("快递单查询结果"), [this, statement](const QString &path, QString *error) {
+    ExportFlow::run(this, m_main.services(), QStringLiteral("快递单查询结果"), [this, statement](const QString &path, QString *error) {
         try {
             QSqlQuery rows = HistorySearch(m_db).openForwardOnly(statement);
             return SpreadsheetExport::fromQuery(rows, path, QStringLiteral("快递单查询结果"),
@@ -453,7 +453,7 @@ void TfmSearch_KDD::btShippingClick()
         return;
     }
     ExportFlow::run(
-        this, QStringLiteral("发货单"),
+        this, m_main.services(), QStringLiteral("发货单"),
         [rows](const QString &path, QString *error) { return ShippingList::write(rows, path, error); },
         ExportFlow::Formats::XlsxOrCsv);
 }

@@ -8,21 +8,17 @@ class QWidget;
 
 namespace kdd::ui {
 
+struct WindowServices;
+
 // The user's side of a spreadsheet export: a save dialog that suggests a
 // dated name in the home folder, writing the workbook, then opening it with
 // the desktop's default application so the user sees the result. The
-// dialog and the opening step are replaceable for tests.
+// dialog and the opening step are the window's services
+// (WindowServices::chooseExportFile, WindowServices::openFile).
 namespace ExportFlow {
 
-// Asks for the file to write; an empty text means cancelled.
-using SaveDialog = std::function<QString(QWidget *parent, const QString &suggestedPath)>;
-// Opens the written file; false when no application opened it.
-using Opener = std::function<bool(const QString &path)>;
 // Writes the workbook to path; false with the reason on failure.
 using Writer = std::function<bool(const QString &path, QString *error)>;
-
-void setSaveDialog(SaveDialog dialog);
-void setOpener(Opener opener);
 
 // baseName + "_" + yyyyMMdd + ".xlsx" in the home folder.
 QString suggestedPath(const QString &baseName);
@@ -30,10 +26,13 @@ QString suggestedPath(const QString &baseName);
 enum class Result { Cancelled, Opened, SavedNotOpened, Failed };
 // What the save dialog offers: workbooks only, or also UTF-8 text.
 enum class Formats { Xlsx, XlsxOrCsv };
+// The save dialog's filter for those formats.
+QString fileFilter(Formats formats);
 
 // The whole export: dialog, write, open, and the messages under caption
 // "导出" for a failure or a file no application opened.
-Result run(QWidget *parent, const QString &baseName, const Writer &write, Formats formats = Formats::Xlsx);
+Result run(QWidget *parent, const WindowServices &services, const QString &baseName, const Writer &write,
+           Formats formats = Formats::Xlsx);
 
 } // namespace ExportFlow
 } // namespace kdd::ui

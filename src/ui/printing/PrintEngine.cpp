@@ -1,6 +1,6 @@
 #include "PrintEngine.h"
 
-#include "ui/app/Messages.h"
+#include "ui/services/Messages.h"
 
 #include <QPointer>
 #include <QWidget>

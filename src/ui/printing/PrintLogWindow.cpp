@@ -7,7 +7,7 @@
 #include "core/printing/Reprint.h"
 #include "core/storage/Settings.h"
 #include "core/util/Log.h"
-#include "ui/app/Messages.h"
+#include "ui/services/Messages.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

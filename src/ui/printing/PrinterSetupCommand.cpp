@@ -1,28 +1,15 @@
 #include "PrinterSetupCommand.h"
 
 #include "printer/QPrinterDevice.h"
-#include "ui/app/Messages.h"
+#include "ui/services/Messages.h"
+#include "ui/services/WindowServices.h"
 
 #include <QDialog>
-#include <QPrintDialog>
 
 namespace kdd::ui {
 
-namespace {
-
-int runPrintDialog(QPrinter &printer, QWidget *parent)
-{
-    if (!printer.isValid())
-        return -1;
-    QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("打印机设置"));
-    return dialog.exec();
-}
-
-} // namespace
-
 PrinterSetupCommand::PrinterSetupCommand(QPrinterDevice &device, QWidget *parent)
-    : m_device(device), m_parent(parent), m_runDialog(runPrintDialog)
+    : m_device(device), m_parent(parent), m_runDialog(WindowServices::runPrintDialog)
 {
     refreshPrinters();
 }

@@ -30,9 +30,10 @@ public:
     QStringList installedPrinters() const override { return m_printers; }
     Outcome runPrinterSetup() override;
 
-    // Replaces the QPrintDialog (tests).
+    // The dialog and the printer list the main window was given
+    // (WindowServices); without them, QPrintDialog and the system's printers.
     void setDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
-    // Replaces the system's printer list (tests); empty restores it.
+    // An empty lister restores the system's list.
     using PrinterLister = std::function<QStringList()>;
     void setPrinterLister(PrinterLister lister) { m_listPrinters = std::move(lister); }
 

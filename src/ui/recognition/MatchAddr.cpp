@@ -1,15 +1,15 @@
 #include "ui/recognition/MatchAddr.h"
 
-#include "ui/app/AppContext.h"
+#include "ui/services/AppContext.h"
 #include "core/storage/Settings.h"
 #include "core/util/ProgramFolder.h"
-#include "ui/app/Messages.h"
-#include "ui/app/EntryDocument.h"
+#include "ui/services/Messages.h"
+#include "ui/services/EntryDocument.h"
 #include "core/entry/EntryLookups.h"
 #include "core/entry/WaybillDraft.h"
 #include "core/entry/DraftPaste.h"
 #include "core/templates/VisibleControls.h"
-#include "ui/entry/MutiPrint.h"
+#include "core/batch/ReceiverList.h"
 #include "ui/recognition/GbkLimitedMemo.h"
 #include "core/recognition/RemarkValues.h"
 #include "core/storage/Database.h"
@@ -135,21 +135,23 @@ void TfrmMatchAddr::prepareForEntry()
 {
     m_batchMode = false;
     m_batchList = nullptr;
+    m_addReceiver = nullptr;
     ui->btPasteSender->setEnabled(true);
     ui->btPasteKeep->hide();
 }
 
-void TfrmMatchAddr::openFromBatch(AppContext &main, QWidget *batchList)
+void TfrmMatchAddr::openFromBatch(AppContext &main, QWidget *batchList, ReceiverSink addReceiver)
 {
     TfrmMatchAddr *w = instance(main);
-    w->prepareForBatch(batchList);
+    w->prepareForBatch(batchList, std::move(addReceiver));
     w->exec();
 }
 
-void TfrmMatchAddr::prepareForBatch(QWidget *batchList)
+void TfrmMatchAddr::prepareForBatch(QWidget *batchList, ReceiverSink addReceiver)
 {
     m_batchMode = true;
     m_batchList = batchList;
+    m_addReceiver = std::move(addReceiver);
     ui->btPasteSender->setEnabled(false);
     ui->btPasteKeep->show();
 }
@@ -485,8 +487,7 @@ bool TfrmMatchAddr::pasteIntoEntry(bool asSender)
 
 bool TfrmMatchAddr::pasteIntoBatch()
 {
-    auto *list = qobject_cast<TfrmMutiPrint *>(m_batchList.data());
-    if (!list || list->isHidden())
+    if (!m_batchList || m_batchList->isHidden() || !m_addReceiver)
         return false;
     // The receiver as recognised; everything else starts empty.
     Receiver r;
@@ -510,7 +511,7 @@ bool TfrmMatchAddr::pasteIntoBatch()
         if (ui->ckRemark->isChecked())
             r.remark = remark;
     }
-    list->addReceiver(r);
+    m_addReceiver(r);
     return true;
 }
 

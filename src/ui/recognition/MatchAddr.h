@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -15,6 +16,10 @@ class QListWidgetItem;
 
 namespace Ui {
 class TfrmMatchAddr;
+}
+
+namespace kdd {
+struct Receiver;
 }
 
 namespace kdd::ui {
@@ -42,10 +47,11 @@ public:
     // What an opening from the entry window sets before showing.
     void prepareForEntry();
     // The batch list's "来自淘宝串..": each result becomes one more receiver
-    // of the list (its edit panel and "_btSelectAction"); prepare and show
-    // modal.
-    static void openFromBatch(AppContext &main, QWidget *batchList);
-    void prepareForBatch(QWidget *batchList);
+    // of the list, handed to addReceiver while the list is shown; prepare
+    // and show modal.
+    using ReceiverSink = std::function<void(const Receiver &receiver)>;
+    static void openFromBatch(AppContext &main, QWidget *batchList, ReceiverSink addReceiver);
+    void prepareForBatch(QWidget *batchList, ReceiverSink addReceiver);
     bool batchMode() const { return m_batchMode; }
 
     QComboBox *fieldBox(RecognizedFieldId id) const;
@@ -102,6 +108,7 @@ private:
     std::array<bool, 3> m_listLoaded{};
     bool m_batchMode = false;
     QPointer<QWidget> m_batchList;
+    ReceiverSink m_addReceiver;
 };
 
 } // namespace kdd::ui

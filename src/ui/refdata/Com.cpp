@@ -1,6 +1,6 @@
 #include "Com.h"
 
-#include "ui/app/Messages.h"
+#include "ui/services/Messages.h"
 #include "ui_Com.h"
 #include "core/util/Log.h"
 #include "core/util/TextUtils.h"

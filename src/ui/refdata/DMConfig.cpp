@@ -1,6 +1,6 @@
 #include "DMConfig.h"
 
-#include "ui/app/Messages.h"
+#include "ui/services/Messages.h"
 #include "core/refdata/CodeLists.h"
 #include "ui_DMConfig.h"
 #include "core/util/Log.h"

@@ -1,6 +1,6 @@
 #include "SsSet.h"
 
-#include "ui/app/Messages.h"
+#include "ui/services/Messages.h"
 #include "core/refdata/Regions.h"
 #include "ui_SsSet.h"
 #include "core/util/Log.h"

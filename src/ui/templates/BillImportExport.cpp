@@ -2,8 +2,8 @@
 #include "core/templates/CurrentTemplate.h"
 
 #include "ImageShow.h"
-#include "ui/app/Desktop.h"
-#include "ui/app/Messages.h"
+#include "ui/services/Desktop.h"
+#include "ui/services/Messages.h"
 #include "core/storage/Settings.h"
 #include "core/templates/PackageExport.h"
 #include "core/templates/PackageImport.h"

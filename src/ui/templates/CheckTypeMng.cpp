@@ -1,10 +1,10 @@
 #include "CheckTypeMng.h"
 #include "core/templates/CurrentTemplate.h"
 
-#include "ui/app/AppContext.h"
+#include "ui/services/AppContext.h"
 #include "core/storage/Settings.h"
 #include "core/util/ProgramFolder.h"
-#include "ui/app/Messages.h"
+#include "ui/services/Messages.h"
 #include "ui/templates/BillImportExport.h"
 #include "core/templates/BillKinds.h"
 #include "core/templates/TemplateAdmin.h"

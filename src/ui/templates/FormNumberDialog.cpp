@@ -1,7 +1,7 @@
 #include "ui/templates/FormNumberDialog.h"
 
 #include "core/storage/Database.h"
-#include "ui/app/Messages.h"
+#include "ui/services/Messages.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,8 +1,8 @@
 #include "LockPrinter.h"
 
 #include "PrinterParam.h"
-#include "ui/app/AppContext.h"
-#include "ui/app/Messages.h"
+#include "ui/services/AppContext.h"
+#include "ui/services/Messages.h"
 #include "core/storage/Settings.h"
 #include "core/util/TextUtils.h"
 #include "ui_LockPrinter.h"

@@ -1,8 +1,8 @@
 #include "PrinterParam.h"
 
-#include "ui/app/AppContext.h"
-#include "ui/app/Desktop.h"
-#include "ui/app/Messages.h"
+#include "ui/services/AppContext.h"
+#include "ui/services/Desktop.h"
+#include "ui/services/Messages.h"
 #include "core/storage/Settings.h"
 #include "core/templates/PrintCalibration.h"
 #include "core/util/ProgramFolder.h"

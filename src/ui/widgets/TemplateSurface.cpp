@@ -1,6 +1,6 @@
 #include "TemplateSurface.h"
 
-#include "ui/app/Messages.h"
+#include "ui/services/Messages.h"
 #include "core/templates/BillKinds.h"
 #include "core/storage/Database.h"
 #include "core/templates/LayoutIni.h"

@@ -16,6 +16,7 @@ namespace kdd::ui {
 
 class EntryDocument;
 class PrintEngine;
+struct WindowServices;
 
 // What a window may use of the running program: the program folder, the
 // settings, the printers and the print engine, the current template, the
@@ -58,6 +59,10 @@ public:
     virtual EntryDocument *entryDocument() const = 0;
     virtual bool openEntryWindow() = 0;
     virtual void closeAllDocuments() = 0;
+
+    // The dialogs and system pieces the main window was given, for the
+    // windows it opens to pass on.
+    virtual const WindowServices &services() const = 0;
 
     // The program's frame: parent of windows that are kept while hidden.
     virtual QWidget *frame() = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/app/AppContext.h"
+#include "ui/services/AppContext.h"
 
 #include <QString>
 #include <QWidget>
