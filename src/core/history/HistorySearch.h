@@ -64,6 +64,16 @@ public:
     // in full (conditions through the party index are narrow already). The
     // rows are the same.
     static HistoryConditions forListing(const HistoryConditions &conditions, int matchCount);
+    // The numbers of the matching rows when at most kFewMatches match, found
+    // in one pass that stops as soon as more match; none when more do.
+    std::optional<QList<int>> fewMatches(const HistoryConditions &conditions);
+    // Conditions that select exactly the rows with these numbers: counting,
+    // totalling and listing them reads only those rows.
+    static HistoryConditions byNumbers(const HistoryConditions &conditions, const QList<int> &numbers);
+    // The conditions to count, total and list with: the matching rows by
+    // their numbers when a scan finds few, otherwise the conditions as they
+    // are. The rows are the same.
+    HistoryConditions forSearch(const HistoryConditions &conditions);
     // Runs a listing for a grid model: scrollable, rows fetched as shown.
     QSqlQuery open(const Statement &statement);
     // Runs a listing to be read once from start to end (export).

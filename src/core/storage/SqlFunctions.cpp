@@ -10,6 +10,7 @@
 #include <QSqlDriver>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -243,6 +244,20 @@ int compareGbkUtf8(const unsigned char *a, int lenA, const unsigned char *b, int
 {
     const unsigned char *endA = a + lenA;
     const unsigned char *endB = b + lenB;
+    // Equal bytes are equal characters: texts sorted side by side share
+    // their start (a surname, a city), which needs no lookup. The compare
+    // goes on from the start of the character the first different byte is in.
+    const int common = std::min(lenA, lenB);
+    int same = 0;
+    while (same < common && a[same] == b[same])
+        ++same;
+    if (same == lenA && same == lenB)
+        return 0;
+    const unsigned char *differs = same < lenA ? a : b;
+    for (int back = 0; back < 3 && same > 0 && (differs[same] & 0xC0) == 0x80; ++back)
+        --same;
+    a += same;
+    b += same;
     while (a < endA && b < endB) {
         // Equal ASCII bytes need no lookup; the folded letters still do.
         if (*a == *b && *a < 0x80) {

@@ -197,9 +197,12 @@ bool TfmSearch_KDD::runListing(const HistoryConditions &conditions, const QStrin
     HistorySearch search(m_db);
     HistorySearch::Statement statement;
     try {
+        // A search that matches few rows finds their numbers in one pass;
+        // counting, totalling and listing then read only those rows.
+        const HistoryConditions found = search.forSearch(conditions);
         // Counting first tells the listing how to find the rows.
-        const HistorySearch::Summary summary = search.summary(conditions);
-        statement = search.listing(ui->rbBrief->isChecked(), HistorySearch::forListing(conditions, summary.count),
+        const HistorySearch::Summary summary = search.summary(found);
+        statement = search.listing(ui->rbBrief->isChecked(), HistorySearch::forListing(found, summary.count),
                                    m_sortColumn, direction);
         m_model->setQuery(search.open(statement));
         m_lastStatement = statement;
