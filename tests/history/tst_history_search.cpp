@@ -210,7 +210,13 @@ private slots:
             const QStringList narrowed = senders(db, c);
             const HistoryConditions scanned = buildHistoryConditions(f);
             const QStringList byNumbers = senders(db, HistorySearch::forListing(scanned, search.summary(scanned).count));
-            return narrowed == senders(db, f) && byNumbers == narrowed ? narrowed : QStringList{"differs from the scan"};
+            // Few matches found in one pass: the same rows, count and total.
+            const HistoryConditions few = search.forSearch(scanned);
+            const bool sameFew = few.byNumbers && senders(db, few) == narrowed
+                && search.summary(few).count == search.summary(scanned).count
+                && search.summary(few).feeTotal == search.summary(scanned).feeTotal;
+            return narrowed == senders(db, f) && byNumbers == narrowed && sameFew ? narrowed
+                                                                                   : QStringList{"differs from the scan"};
         };
         const auto indexed = [&](const HistoryFilter &f) {
             const HistoryConditions c = search.conditions(f);

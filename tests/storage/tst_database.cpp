@@ -301,9 +301,12 @@ private slots:
             db.execCommand("insert into DMTable (CheckTypeID, DMname, DMvalue) values (0, 'g', ?)", {v});
         QCOMPARE(db.openQuery("select DMvalue from DMTable where DMname='g' order by DMvalue collate GBK").columnTexts(),
                  sorted);
-        for (int i = 1; i < sorted.size(); ++i)
+        for (int i = 1; i < sorted.size(); ++i) {
             QVERIFY2(compareGbk(sorted.at(i - 1), sorted.at(i)) < 0, qPrintable(sorted.at(i)));
+            QVERIFY2(gbkSortKey(sorted.at(i - 1)) < gbkSortKey(sorted.at(i)), qPrintable(sorted.at(i)));
+        }
         QCOMPARE(compareGbk("ems", "EMS"), 0);
+        QCOMPARE(gbkSortKey("ems"), gbkSortKey("EMS"));
     }
 
     void deliveredRowsArePresent()

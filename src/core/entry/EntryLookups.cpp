@@ -3,6 +3,11 @@
 #include "core/storage/Database.h"
 #include "core/util/TextUtils.h"
 
+#include <QSet>
+
+#include <algorithm>
+#include <vector>
+
 namespace kdd {
 
 namespace {
@@ -24,17 +29,53 @@ EntryLookups::EntryLookups(Database &db)
 
 EntryLookups::PartyNames EntryLookups::partyNames(bool splitByType)
 {
-    PartyNames names;
-    RowSet rows = m_db.openQuery(QStringLiteral("Select distinct 全称,单位类型 From CKPersonalInfoTable order by 全称 collate GBK"));
-    for (; !rows.eof(); rows.next()) {
-        const QString name = rows.text(QStringLiteral("全称"));
-        const bool sender = rows.text(QStringLiteral("单位类型")) == QStringLiteral("发件单位");
-        if (!splitByType || sender)
-            names.senders << name;
-        if (!splitByType || !sender)
-            names.receivers << name;
+    // What "select distinct 全称, 单位类型 ... order by 全称 collate GBK"
+    // gives, with the distinct and the order done here: the database would
+    // call the collation for every comparison of tens of thousands of names,
+    // here each name gets its key once. Texts differing only in the case of
+    // ASCII letters are one (the columns compare without case), the first
+    // stored kept; NULL sorts before every text.
+    const RowSet rows = m_db.openQuery(QStringLiteral("Select 全称,单位类型 From CKPersonalInfoTable order by ID"));
+    struct Name
+    {
+        QString text;
+        bool isNull;
+        bool sender;
+        QByteArray key;
+    };
+    const auto foldAscii = [](const QString &text) {
+        QString folded = text;
+        for (QChar &c : folded)
+            if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+                c = QChar(c.unicode() + ('a' - 'A'));
+        return folded;
+    };
+    std::vector<Name> names;
+    QSet<QString> seen;
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        const QVariant name = rows.at(r, 0);
+        const QVariant type = rows.at(r, 1);
+        const QString seenKey = (name.isNull() ? QStringLiteral("0") : QStringLiteral("1") + foldAscii(name.toString()))
+            + QChar(0) + (type.isNull() ? QStringLiteral("0") : QStringLiteral("1") + foldAscii(type.toString()));
+        if (seen.contains(seenKey))
+            continue;
+        seen.insert(seenKey);
+        names.push_back({name.toString(), name.isNull(), type.toString() == QStringLiteral("发件单位"),
+                         gbkSortKey(name.toString())});
     }
-    return names;
+    std::stable_sort(names.begin(), names.end(), [](const Name &a, const Name &b) {
+        if (a.isNull != b.isNull)
+            return a.isNull;
+        return a.key < b.key;
+    });
+    PartyNames out;
+    for (const Name &n : names) {
+        if (!splitByType || n.sender)
+            out.senders << n.text;
+        if (!splitByType || !n.sender)
+            out.receivers << n.text;
+    }
+    return out;
 }
 
 QStringList EntryLookups::codeList(const QString &listName, int templateId)

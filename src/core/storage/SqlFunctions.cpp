@@ -290,6 +290,17 @@ int compareGbk(const QString &a, const QString &b)
                           reinterpret_cast<const unsigned char *>(ub.constData()), int(ub.size()));
 }
 
+QByteArray gbkSortKey(const QString &text)
+{
+    QByteArray key;
+    key.reserve(text.size() * 4);
+    for (const char32_t c : text.toUcs4()) {
+        const quint32 k = gbkKey(c);
+        key.append(char(k >> 24)).append(char(k >> 16)).append(char(k >> 8)).append(char(k));
+    }
+    return key;
+}
+
 bool registerSqlFunctions(QSqlDatabase &db)
 {
     const QVariant v = db.driver()->handle();
