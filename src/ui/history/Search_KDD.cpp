@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProgressDialog>
 #include <QWheelEvent>
 
 namespace kdd::ui {
@@ -419,11 +420,23 @@ void TfmSearch_KDD::btExportClick()
     if (!postPendingEdits())
         return;
     const HistorySearch::Statement statement = m_lastStatement;
-    ExportFlow::run(this, QStringLiteral("快递单查询结果"), [this, statement](const QString &path, QString *error) {
+    const int total = m_count;
+    ExportFlow::run(this, QStringLiteral("快递单查询结果"), [this, statement, total](const QString &path, QString *error) {
+        // A month of a busy shop is tens of thousands of rows: the seller
+        // sees how far it is and can stop it, leaving no file behind.
+        QProgressDialog progress(QStringLiteral("正在导出快递单…"), QStringLiteral("取消"), 0, qMax(1, total), this);
+        progress.setWindowTitle(QStringLiteral("导出"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500);
+        progress.setValue(0);
+        const auto step = [&progress, total](int written) {
+            progress.setValue(qMin(written, qMax(1, total) - 1));
+            return !progress.wasCanceled();
+        };
         try {
             QSqlQuery rows = HistorySearch(m_db).openForwardOnly(statement);
             return SpreadsheetExport::fromQuery(rows, path, QStringLiteral("快递单查询结果"),
-                                                QStringLiteral("快递单查询结果导出"), error);
+                                                QStringLiteral("快递单查询结果导出"), error, step);
         } catch (const DbError &e) {
             *error = e.message();
             return false;

@@ -2,6 +2,7 @@
 
 #include "ui/app/Desktop.h"
 #include "ui/app/Messages.h"
+#include "core/office/XlsxWriter.h"
 
 #include <QDate>
 #include <QDir>
@@ -65,6 +66,9 @@ Result run(QWidget *parent, const QString &baseName, const Writer &write, Format
 
     QString why;
     if (!write(path, &why)) {
+        // Stopped by the seller: nothing was written, nothing to say.
+        if (why == SpreadsheetExport::kStopped)
+            return Result::Cancelled;
         Messages::warn(QStringLiteral("创建Excel文件出错，请确认Excel应用软件可以正常使用！"), kCaption, parent);
         return Result::Failed;
     }
