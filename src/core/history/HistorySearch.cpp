@@ -240,14 +240,26 @@ int HistorySearch::deleteWaybill(int recordId)
     return deleted;
 }
 
-int HistorySearch::clearAll()
+std::optional<int> HistorySearch::clearAll(const StepProgress &progress)
 {
-    if (!hasPartyIndex())
-        return m_db.execCommand(QStringLiteral("delete from dataKDDTable"));
+    const auto goOn = [&progress](int done) { return !progress || progress(done, kClearSteps); };
+    const bool partyIndex = hasPartyIndex();
+    // All or nothing: a stop or a failure rolls every step back. The table
+    // goes in one statement, which the database empties whole instead of
+    // row by row.
     Database::Transaction transaction(m_db);
-    m_db.execCommand(QStringLiteral("insert into %1(%1) values('delete-all')").arg(kPartyIndexTable));
+    if (!goOn(0))
+        return std::nullopt;
+    if (partyIndex)
+        m_db.execCommand(QStringLiteral("insert into %1(%1) values('delete-all')").arg(kPartyIndexTable));
+    if (!goOn(1))
+        return std::nullopt;
     const int deleted = m_db.execCommand(QStringLiteral("delete from dataKDDTable"));
+    if (!goOn(2))
+        return std::nullopt;
     transaction.commit();
+    if (progress)
+        progress(kClearSteps, kClearSteps);
     return deleted;
 }
 

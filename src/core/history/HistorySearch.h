@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace kdd {
@@ -99,7 +100,12 @@ public:
 
     // Deleting also removes the waybills' entries from the party index.
     int deleteWaybill(int recordId);
-    int clearAll();
+    // "清空": every saved waybill, in one transaction. progress(done, steps)
+    // is told before each step and at the end; false from it before the end
+    // stops, and every row stays (none is returned).
+    using StepProgress = std::function<bool(int done, int steps)>;
+    static constexpr int kClearSteps = 3;
+    std::optional<int> clearAll(const StepProgress &progress = {});
     // Writes changed fields of one row; every column name is checked.
     int updateFields(int recordId, const QHash<QString, QVariant> &values);
 

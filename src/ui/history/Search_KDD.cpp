@@ -406,7 +406,20 @@ void TfmSearch_KDD::btClearClick()
         return;
     m_model->cancelPending();
     try {
-        HistorySearch(m_db).clearAll();
+        // Years of waybills take a few seconds: the seller sees the steps
+        // and can stop before the end, which keeps every waybill.
+        QProgressDialog progress(QStringLiteral("正在清空历史快递单…"), QStringLiteral("取消"), 0,
+                                 HistorySearch::kClearSteps, this);
+        progress.setWindowTitle(QStringLiteral("清空"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(0);
+        const std::optional<int> cleared = HistorySearch(m_db).clearAll([&progress](int done, int) {
+            progress.setValue(done);
+            return !progress.wasCanceled();
+        });
+        progress.reset();
+        if (!cleared)
+            return;
         ui->btSearch->setFocus();
         btSearchClick();
     } catch (const DbError &) {
