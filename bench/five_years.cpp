@@ -423,6 +423,21 @@ int main(int argc, char *argv[])
                   openBook, [&] { book.reset(); });
     if (!book)
         openBook();
+    // The receivers' tab holds nearly every party; the filters below work there.
+    bench.measure(QStringLiteral("booktab"), QStringLiteral("address book: the receivers' tab (49,980)"),
+                  QStringLiteral("< 100 ms"), [&] {
+                      QTabBar *tabs = book->findChild<QTabBar *>(QStringLiteral("TabControl1"));
+                      tabs->setCurrentIndex(1);
+                      book->TabControl1Change();
+                      QCoreApplication::processEvents();
+                      bench.note = QStringLiteral("%1 shown").arg(book->rowCount());
+                  },
+                  [&] {
+                      QTabBar *tabs = book->findChild<QTabBar *>(QStringLiteral("TabControl1"));
+                      const QSignalBlocker block(tabs);
+                      tabs->setCurrentIndex(0);
+                      book->TabControl1Change();
+                  });
     bench.measure(QStringLiteral("bookfilter"), QStringLiteral("address book: type a name filter"),
                   QStringLiteral("< 100 ms"), [&] {
                       QLineEdit *key = book->findChild<QLineEdit *>(QStringLiteral("KeyEdit"));

@@ -34,6 +34,35 @@ double leadingNumber(const char *s, const char *end)
     // and a point may start the number.
     if (s == end || !((*s >= '0' && *s <= '9') || *s == '.'))
         return 0.0;
+    // Fees are short decimals: up to fifteen digits are an exact integer,
+    // and one division by an exact power of ten rounds correctly, which is
+    // the value from_chars gives, at a fraction of its cost per row.
+    {
+        static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const char *p = s;
+        qint64 digitsValue = 0;
+        int digits = 0;
+        int decimals = 0;
+        bool point = false;
+        for (; p < end; ++p) {
+            if (*p >= '0' && *p <= '9') {
+                digitsValue = digitsValue * 10 + (*p - '0');
+                ++digits;
+                decimals += point ? 1 : 0;
+                if (digits > 15)
+                    break;
+            } else if (*p == '.' && !point) {
+                point = true;
+            } else {
+                break;
+            }
+        }
+        if (digits > 0 && digits <= 15) {
+            const double value = double(digitsValue) / kPowersOfTen[decimals];
+            return negative ? -value : value;
+        }
+    }
     double value = 0.0;
     if (std::from_chars(s, end, value, std::chars_format::fixed).ec != std::errc())
         return 0.0;
