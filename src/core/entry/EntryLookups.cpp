@@ -43,25 +43,34 @@ EntryLookups::PartyNames EntryLookups::partyNames(bool splitByType)
         bool sender;
         QByteArray key;
     };
-    const auto foldAscii = [](const QString &text) {
-        QString folded = text;
-        for (QChar &c : folded)
-            if (c.unicode() >= 'A' && c.unicode() <= 'Z')
-                c = QChar(c.unicode() + ('a' - 'A'));
-        return folded;
+    // The key the columns' case-blind comparison gives: ASCII letters folded
+    // (most names have none, and keep their shared text); NULL, apart from
+    // "", as a lone U+0000, which no typed text is.
+    const auto distinctKey = [](const QVariant &value) {
+        if (value.isNull())
+            return QString(QChar(0));
+        QString text = value.toString();
+        const auto upper = [](QChar c) { return c.unicode() >= 'A' && c.unicode() <= 'Z'; };
+        if (std::any_of(text.cbegin(), text.cend(), upper)) {
+            for (QChar &c : text)
+                if (upper(c))
+                    c = QChar(c.unicode() + ('a' - 'A'));
+        }
+        return text;
     };
     std::vector<Name> names;
-    QSet<QString> seen;
+    names.reserve(size_t(rows.recordCount()));
+    QSet<QPair<QString, QString>> seen;
+    seen.reserve(rows.recordCount());
     for (int r = 0; r < rows.recordCount(); ++r) {
         const QVariant name = rows.at(r, 0);
         const QVariant type = rows.at(r, 1);
-        const QString seenKey = (name.isNull() ? QStringLiteral("0") : QStringLiteral("1") + foldAscii(name.toString()))
-            + QChar(0) + (type.isNull() ? QStringLiteral("0") : QStringLiteral("1") + foldAscii(type.toString()));
-        if (seen.contains(seenKey))
+        const QPair<QString, QString> key(distinctKey(name), distinctKey(type));
+        if (seen.contains(key))
             continue;
-        seen.insert(seenKey);
-        names.push_back({name.toString(), name.isNull(), type.toString() == QStringLiteral("发件单位"),
-                         gbkSortKey(name.toString())});
+        seen.insert(key);
+        const QString text = name.toString();
+        names.push_back({text, name.isNull(), type.toString() == QStringLiteral("发件单位"), gbkSortKey(text)});
     }
     std::stable_sort(names.begin(), names.end(), [](const Name &a, const Name &b) {
         if (a.isNull != b.isNull)
