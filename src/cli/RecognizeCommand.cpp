@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <algorithm>
+
 namespace kdd::cli {
 
 RecognizeCommand::RecognizeCommand(QList<ReplacementPair> replacements)
@@ -42,10 +44,109 @@ QJsonObject RecognizeCommand::resultToJson(const RecognitionResult &result)
     return QJsonObject{{QStringLiteral("normalized"), result.normalizedText}, {QStringLiteral("fields"), fields}};
 }
 
+namespace {
+
+// A string as QJsonDocument writes it in compact form: quote, backslash and
+// control characters escaped, everything else as UTF-8, a lone surrogate as
+// \u and four lower-case hex digits.
+void appendJsonString(QByteArray &out, const QString &text)
+{
+    static const char hex[] = "0123456789abcdef";
+    out.append('"');
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const end = p + text.size();
+    while (p != end) {
+        const char16_t u = *p++;
+        if (u < 0x80) {
+            if (u >= 0x20 && u != '"' && u != '\\') {
+                out.append(char(u));
+                continue;
+            }
+            out.append('\\');
+            switch (u) {
+            case '"': out.append('"'); break;
+            case '\\': out.append('\\'); break;
+            case 0x08: out.append('b'); break;
+            case 0x0c: out.append('f'); break;
+            case 0x0a: out.append('n'); break;
+            case 0x0d: out.append('r'); break;
+            case 0x09: out.append('t'); break;
+            default:
+                out.append("u00").append(hex[u >> 4]).append(hex[u & 0xf]);
+            }
+        } else if (u < 0x800) {
+            out.append(char(0xc0 | (u >> 6))).append(char(0x80 | (u & 0x3f)));
+        } else if (QChar::isHighSurrogate(u) && p != end && QChar::isLowSurrogate(*p)) {
+            const char32_t c = QChar::surrogateToUcs4(u, *p++);
+            out.append(char(0xf0 | (c >> 18)))
+                .append(char(0x80 | ((c >> 12) & 0x3f)))
+                .append(char(0x80 | ((c >> 6) & 0x3f)))
+                .append(char(0x80 | (c & 0x3f)));
+        } else if (QChar::isSurrogate(u)) {
+            out.append("\\u")
+                .append(hex[(u >> 12) & 0xf])
+                .append(hex[(u >> 8) & 0xf])
+                .append(hex[(u >> 4) & 0xf])
+                .append(hex[u & 0xf]);
+        } else {
+            out.append(char(0xe0 | (u >> 12))).append(char(0x80 | ((u >> 6) & 0x3f))).append(char(0x80 | (u & 0x3f)));
+        }
+    }
+    out.append('"');
+}
+
+} // namespace
+
+QByteArray RecognizeCommand::resultToJsonLine(const RecognitionResult &result)
+{
+    // Keys in the order QJsonObject keeps them: sorted.
+    static const QList<QPair<QString, int>> fields = [] {
+        QList<QPair<QString, int>> keyed;
+        for (int i = 0; i < kRecognizedFieldCount; ++i)
+            keyed.append({recognizedFieldKey(RecognizedFieldId(i)), i});
+        std::sort(keyed.begin(), keyed.end());
+        return keyed;
+    }();
+    QByteArray out;
+    out.reserve(1024);
+    out.append("{\"fields\":{");
+    bool firstField = true;
+    for (const auto &[key, id] : fields) {
+        const RecognizedField &f = result.field(RecognizedFieldId(id));
+        if (!firstField)
+            out.append(',');
+        firstField = false;
+        appendJsonString(out, key);
+        out.append(":{\"candidates\":[");
+        for (qsizetype c = 0; c < f.candidates.size(); ++c) {
+            if (c > 0)
+                out.append(',');
+            appendJsonString(out, f.candidates.at(c));
+        }
+        out.append("],\"text\":");
+        appendJsonString(out, f.text);
+        out.append('}');
+    }
+    out.append("},\"normalized\":");
+    appendJsonString(out, result.normalizedText);
+    out.append('}');
+    return out;
+}
+
 QJsonObject RecognizeCommand::recognizeRecord(const QByteArray &line, bool *ok) const
 {
-    *ok = false;
-    auto error = [](const QString &why) { return QJsonObject{{QStringLiteral("error"), why}}; };
+    QJsonObject error;
+    const std::optional<RecognitionResult> result = recognizeLine(line, &error);
+    *ok = result.has_value();
+    return result ? resultToJson(*result) : error;
+}
+
+std::optional<RecognitionResult> RecognizeCommand::recognizeLine(const QByteArray &line, QJsonObject *errorObject) const
+{
+    auto error = [errorObject](const QString &why) {
+        *errorObject = QJsonObject{{QStringLiteral("error"), why}};
+        return std::nullopt;
+    };
 
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(line, &parseError);
@@ -80,9 +181,7 @@ QJsonObject RecognizeCommand::recognizeRecord(const QByteArray &line, bool *ok) 
         options.previousName = previous.toString();
     }
 
-    *ok = true;
-    return resultToJson(m_recognizer.recognize(AddressRecognizer::withMemoLineBreaks(text.toString()),
-                                               m_replacements, options));
+    return m_recognizer.recognize(AddressRecognizer::withMemoLineBreaks(text.toString()), m_replacements, options);
 }
 
 int RecognizeCommand::runJsonLines(QTextStream &in, QTextStream &out) const
@@ -94,13 +193,16 @@ int RecognizeCommand::runJsonLines(QTextStream &in, QTextStream &out) const
         ++lineNumber;
         if (line.trimmed().isEmpty())
             continue;
-        bool ok = false;
-        QJsonObject record = recognizeRecord(line.toUtf8(), &ok);
-        if (!ok) {
+        QJsonObject record;
+        const std::optional<RecognitionResult> result = recognizeLine(line.toUtf8(), &record);
+        if (result) {
+            out << resultToJsonLine(*result) << '\n';
+        } else {
             ++failed;
             record.insert(QStringLiteral("line"), lineNumber);
+            out << QJsonDocument(record).toJson(QJsonDocument::Compact) << '\n';
         }
-        out << QJsonDocument(record).toJson(QJsonDocument::Compact) << '\n';
+        // Each result as it is ready: a caller may feed texts one by one.
         out.flush();
     }
     return failed;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTextStream>
 
+#include <optional>
+
 namespace kdd::cli {
 
 // Runs recognition for the command-line front: plain texts printed with the
@@ -28,8 +30,15 @@ public:
     QJsonObject recognizeRecord(const QByteArray &line, bool *ok) const;
 
     static QJsonObject resultToJson(const RecognitionResult &result);
+    // The same object as one compact JSON line (no line break), written
+    // directly: the bytes QJsonDocument gives for resultToJson, without
+    // building the document for every text.
+    static QByteArray resultToJsonLine(const RecognitionResult &result);
 
 private:
+    // Reads and recognises one record; the error object when it cannot.
+    std::optional<RecognitionResult> recognizeLine(const QByteArray &line, QJsonObject *error) const;
+
     AddressRecognizer m_recognizer;
     QList<ReplacementPair> m_replacements;
 };

@@ -207,6 +207,39 @@ private slots:
         QVERIFY(lookups.citiesOf(QStringLiteral("上海市")).contains(QStringLiteral("浦东新区")));
         QVERIFY(lookups.citiesOf(QStringLiteral("省")).isEmpty());
     }
+
+    // The entry window's party lists hold what the database's distinct and
+    // GBK order give, for names sharing their start, letters in either case,
+    // a name of both kinds, an empty and a missing name.
+    void partyNamesMatchTheDatabaseOrder()
+    {
+        test::TempProgramFolder tmp;
+        Database db(tmp.folder(), "t");
+        db.execCommand("delete from ckPersonalInfoTable");
+        const QList<QPair<QVariant, QString>> parties = {
+            {"张三丰", "收件单位"}, {"张三", "收件单位"},   {"张", "发件单位"},     {"abc商行", "收件单位"},
+            {"ABC商行", "收件单位"}, {"Abd", "发件单位"},  {"王五", "发件单位"},   {"王五", "收件单位"},
+            {"王五", "收件单位"},    {"", "收件单位"},     {QVariant(QMetaType::fromType<QString>()), "收件单位"},
+            {"1号店", "发件单位"},   {"阿里", "收件单位"}, {"北京市朝阳区", "收件单位"}, {"北京", "发件单位"},
+            {"𠀀记", "收件单位"},    {"㐀", "收件单位"}};
+        for (const auto &p : parties)
+            db.execCommand("insert into ckPersonalInfoTable (全称, 单位类型) values (?,?)", {p.first, p.second});
+        EntryLookups lookups(db);
+        for (const bool split : {true, false}) {
+            EntryLookups::PartyNames expected;
+            RowSet rows = db.openQuery("Select distinct 全称,单位类型 From CKPersonalInfoTable order by 全称 collate GBK");
+            for (; !rows.eof(); rows.next()) {
+                const bool sender = rows.text("单位类型") == QStringLiteral("发件单位");
+                if (!split || sender)
+                    expected.senders << rows.text("全称");
+                if (!split || !sender)
+                    expected.receivers << rows.text("全称");
+            }
+            const EntryLookups::PartyNames names = lookups.partyNames(split);
+            QCOMPARE(names.senders, expected.senders);
+            QCOMPARE(names.receivers, expected.receivers);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEntryCore)

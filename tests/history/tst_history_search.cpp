@@ -210,7 +210,13 @@ private slots:
             const QStringList narrowed = senders(db, c);
             const HistoryConditions scanned = buildHistoryConditions(f);
             const QStringList byNumbers = senders(db, HistorySearch::forListing(scanned, search.summary(scanned).count));
-            return narrowed == senders(db, f) && byNumbers == narrowed ? narrowed : QStringList{"differs from the scan"};
+            // Few matches found in one pass: the same rows, count and total.
+            const HistoryConditions few = search.forSearch(scanned);
+            const bool sameFew = few.byNumbers && senders(db, few) == narrowed
+                && search.summary(few).count == search.summary(scanned).count
+                && search.summary(few).feeTotal == search.summary(scanned).feeTotal;
+            return narrowed == senders(db, f) && byNumbers == narrowed && sameFew ? narrowed
+                                                                                   : QStringList{"differs from the scan"};
         };
         const auto indexed = [&](const HistoryFilter &f) {
             const HistoryConditions c = search.conditions(f);
@@ -250,7 +256,30 @@ private slots:
         QCOMPARE(found(f), QStringList());
         if (!olderFile)
             checkPartyIndex(db);
-        QCOMPARE(search.clearAll(), 3);
+        // "清空" stopped at any step keeps every waybill, still found
+        // through the index.
+        for (int stopAt = 0; stopAt < HistorySearch::kClearSteps; ++stopAt) {
+            QList<int> told;
+            int stepsTold = 0;
+            QCOMPARE(search.clearAll([&](int done, int steps) -> bool {
+                stepsTold = steps;
+                told << done;
+                return done < stopAt;
+            }), std::nullopt);
+            QCOMPARE(stepsTold, HistorySearch::kClearSteps);
+            QCOMPARE(told.size(), stopAt + 1);
+            QCOMPARE(search.summary({}).count, 3);
+            f.sender = "华南贸易";
+            QCOMPARE(found(f), QStringList({"北京公司"}));
+            if (!olderFile)
+                checkPartyIndex(db);
+        }
+        QList<int> told;
+        QCOMPARE(search.clearAll([&](int done, int) {
+            told << done;
+            return true;
+        }), std::optional<int>(3));
+        QCOMPARE(told, QList<int>({0, 1, 2, 3}));
         QCOMPARE(search.summary({}).count, 0);
         if (!olderFile)
             checkPartyIndex(db);

@@ -6,6 +6,7 @@
 #include "core/history/HistoryResultModel.h"
 #include "ui/history/Search_KDD.h"
 #include "ui/office/ExportFlow.h"
+#include "core/office/XlsxWriter.h"
 #include "core/storage/Database.h"
 
 #include <QAction>
@@ -450,6 +451,16 @@ private slots:
         target.clear();
         f.click("btExport");
         QCOMPARE(f.messages.texts().join("|"), QString());
+
+        // Stopped from its progress: nothing said, nothing opened.
+        target = dir.filePath("stopped.xlsx");
+        const auto stopped = [](const QString &, QString *error) {
+            *error = SpreadsheetExport::kStopped;
+            return false;
+        };
+        QCOMPARE(ExportFlow::run(nullptr, f.services, "快递单查询结果", stopped), ExportFlow::Result::Cancelled);
+        QCOMPARE(f.messages.texts().join("|"), QString());
+        QVERIFY(opened.isEmpty());
         Q_UNUSED(w);
     }
 

@@ -118,6 +118,53 @@ private slots:
         QCOMPARE(x.row(1, 2), QStringList({"张三", "0012"}));
         QCOMPARE(x.row(2, 2), QStringList({"李四", ""}));
     }
+
+    // A long export tells its progress; stopped, it leaves the file that
+    // was there as it was and says it was stopped. Run to the end, the
+    // workbook holds every row.
+    void queryExportReportsProgressAndStops()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("q.xlsx");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "p");
+            db.setDatabaseName(":memory:");
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("create table t (n integer)"));
+            QVERIFY(q.exec("with recursive c(n) as (select 1 union all select n+1 from c where n < 1200) "
+                           "insert into t select n from c"));
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("earlier workbook");
+            old.close();
+
+            QList<int> told;
+            QVERIFY(q.exec("select n from t order by n"));
+            QString error;
+            QVERIFY(!SpreadsheetExport::fromQuery(q, path, "表", {}, &error, [&](int written) {
+                told << written;
+                return told.size() < 2;
+            }));
+            QCOMPARE(error, SpreadsheetExport::kStopped);
+            QCOMPARE(told, QList<int>({SpreadsheetExport::kProgressRows, 2 * SpreadsheetExport::kProgressRows}));
+            QFile kept(path);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), QByteArray("earlier workbook"));
+            kept.close();
+
+            told.clear();
+            QVERIFY(q.exec("select n from t order by n"));
+            QVERIFY(SpreadsheetExport::fromQuery(q, path, "表", {}, &error, [&](int written) {
+                told << written;
+                return true;
+            }));
+            QCOMPARE(told.size(), 2);
+            const test::XlsxContent x = test::readXlsx(path);
+            QCOMPARE(x.row(1200, 1), QStringList({"1200"}));
+        }
+        QSqlDatabase::removeDatabase("p");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestXlsxWriter)

@@ -4,7 +4,11 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <charconv>
+#include <cstring>
 
 #include <algorithm>
 
@@ -103,6 +107,34 @@ private slots:
         QCOMPARE(row.value("f").isNull(), fee.isNull());
         if (!fee.isNull())
             QCOMPARE(row.value("f").toDouble(), fee.toDouble());
+    }
+
+    // Short decimals are read without the general parser; the value is the
+    // correctly rounded one all the same, also for long digit runs and many
+    // decimals, where the general parser reads them.
+    void leadingNumbersRoundCorrectly()
+    {
+        test::TempProgramFolder tmp;
+        Database db(tmp.folder(), "t");
+        QStringList texts = {"0.1", "0.3", "316343.69", "12.", "007.50", "999999999999999", "9999999999999999",
+                             "0.000000000000001", "1.2345678901234567", "123456789012345.6", "-0.0", "2.675"};
+        QRandomGenerator random(20261214);
+        for (int i = 0; i < 400; ++i) {
+            const int whole = int(random.bounded(1000000));
+            const int decimals = int(random.bounded(12));
+            const qint64 fraction = qint64(random.bounded(1000000000)) * 1000 + random.bounded(1000);
+            texts << QString::number(whole) + "." + QString::number(fraction).rightJustified(12, '0').left(decimals);
+        }
+        for (const QString &text : texts) {
+            const QByteArray bytes = text.toLatin1();
+            double expected = 0;
+            const char *start = bytes.constData() + (bytes.startsWith('-') ? 1 : 0);
+            std::from_chars(start, bytes.constData() + bytes.size(), expected, std::chars_format::fixed);
+            if (bytes.startsWith('-'))
+                expected = -expected;
+            const double read = db.scalar("select val(?)", {text}).toDouble();
+            QVERIFY2(std::memcmp(&read, &expected, sizeof read) == 0, qPrintable(text));
+        }
     }
 
     void insertedWaybillHasLargestNumber()
@@ -301,9 +333,12 @@ private slots:
             db.execCommand("insert into DMTable (CheckTypeID, DMname, DMvalue) values (0, 'g', ?)", {v});
         QCOMPARE(db.openQuery("select DMvalue from DMTable where DMname='g' order by DMvalue collate GBK").columnTexts(),
                  sorted);
-        for (int i = 1; i < sorted.size(); ++i)
+        for (int i = 1; i < sorted.size(); ++i) {
             QVERIFY2(compareGbk(sorted.at(i - 1), sorted.at(i)) < 0, qPrintable(sorted.at(i)));
+            QVERIFY2(gbkSortKey(sorted.at(i - 1)) < gbkSortKey(sorted.at(i)), qPrintable(sorted.at(i)));
+        }
         QCOMPARE(compareGbk("ems", "EMS"), 0);
+        QCOMPARE(gbkSortKey("ems"), gbkSortKey("EMS"));
     }
 
     void deliveredRowsArePresent()

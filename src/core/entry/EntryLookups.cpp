@@ -3,6 +3,11 @@
 #include "core/storage/Database.h"
 #include "core/util/TextUtils.h"
 
+#include <QSet>
+
+#include <algorithm>
+#include <vector>
+
 namespace kdd {
 
 namespace {
@@ -24,17 +29,62 @@ EntryLookups::EntryLookups(Database &db)
 
 EntryLookups::PartyNames EntryLookups::partyNames(bool splitByType)
 {
-    PartyNames names;
-    RowSet rows = m_db.openQuery(QStringLiteral("Select distinct 全称,单位类型 From CKPersonalInfoTable order by 全称 collate GBK"));
-    for (; !rows.eof(); rows.next()) {
-        const QString name = rows.text(QStringLiteral("全称"));
-        const bool sender = rows.text(QStringLiteral("单位类型")) == QStringLiteral("发件单位");
-        if (!splitByType || sender)
-            names.senders << name;
-        if (!splitByType || !sender)
-            names.receivers << name;
+    // What "select distinct 全称, 单位类型 ... order by 全称 collate GBK"
+    // gives, with the distinct and the order done here: the database would
+    // call the collation for every comparison of tens of thousands of names,
+    // here each name gets its key once. Texts differing only in the case of
+    // ASCII letters are one (the columns compare without case), the first
+    // stored kept; NULL sorts before every text.
+    const RowSet rows = m_db.openQuery(QStringLiteral("Select 全称,单位类型 From CKPersonalInfoTable order by ID"));
+    struct Name
+    {
+        QString text;
+        bool isNull;
+        bool sender;
+        QByteArray key;
+    };
+    // The key the columns' case-blind comparison gives: ASCII letters folded
+    // (most names have none, and keep their shared text); NULL, apart from
+    // "", as a lone U+0000, which no typed text is.
+    const auto distinctKey = [](const QVariant &value) {
+        if (value.isNull())
+            return QString(QChar(0));
+        QString text = value.toString();
+        const auto upper = [](QChar c) { return c.unicode() >= 'A' && c.unicode() <= 'Z'; };
+        if (std::any_of(text.cbegin(), text.cend(), upper)) {
+            for (QChar &c : text)
+                if (upper(c))
+                    c = QChar(c.unicode() + ('a' - 'A'));
+        }
+        return text;
+    };
+    std::vector<Name> names;
+    names.reserve(size_t(rows.recordCount()));
+    QSet<QPair<QString, QString>> seen;
+    seen.reserve(rows.recordCount());
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        const QVariant name = rows.at(r, 0);
+        const QVariant type = rows.at(r, 1);
+        const QPair<QString, QString> key(distinctKey(name), distinctKey(type));
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        const QString text = name.toString();
+        names.push_back({text, name.isNull(), type.toString() == QStringLiteral("发件单位"), gbkSortKey(text)});
     }
-    return names;
+    std::stable_sort(names.begin(), names.end(), [](const Name &a, const Name &b) {
+        if (a.isNull != b.isNull)
+            return a.isNull;
+        return a.key < b.key;
+    });
+    PartyNames out;
+    for (const Name &n : names) {
+        if (!splitByType || n.sender)
+            out.senders << n.text;
+        if (!splitByType || !n.sender)
+            out.receivers << n.text;
+    }
+    return out;
 }
 
 QStringList EntryLookups::codeList(const QString &listName, int templateId)

@@ -34,6 +34,8 @@ struct HistoryConditions
     QVariantList params;
     // A party condition takes its rows from the party index.
     bool throughPartyIndex = false;
+    // The conditions name the matching rows by their numbers (流水号).
+    bool byNumbers = false;
 
     bool runnable() const { return problem == Problem::None; }
     bool isEmpty() const { return sql.isEmpty(); }

@@ -93,7 +93,7 @@ HistorySearch::Statement HistorySearch::listing(bool brief, const HistoryConditi
 
 HistoryConditions HistorySearch::forListing(const HistoryConditions &conditions, int matchCount)
 {
-    if (conditions.isEmpty() || conditions.throughPartyIndex || matchCount > kFewMatches)
+    if (conditions.isEmpty() || conditions.throughPartyIndex || conditions.byNumbers || matchCount > kFewMatches)
         return conditions;
     HistoryConditions narrowed = conditions;
     if (matchCount == 0) {
@@ -105,6 +105,49 @@ HistoryConditions HistorySearch::forListing(const HistoryConditions &conditions,
     narrowed.sql = QStringLiteral("and 流水号 in (select 流水号 from dataKDDTable where 1=1 ") + conditions.sql
         + QStringLiteral(") ");
     return narrowed;
+}
+
+std::optional<QList<int>> HistorySearch::fewMatches(const HistoryConditions &conditions)
+{
+    const RowSet rows = m_db.openQuery(
+        QStringLiteral("select 流水号 from dataKDDTable where 1=1 ") + conditions.sql + QStringLiteral(" limit ?"),
+        conditions.params + QVariantList{kFewMatches + 1});
+    if (rows.recordCount() > kFewMatches)
+        return std::nullopt;
+    QList<int> numbers;
+    numbers.reserve(rows.recordCount());
+    for (int r = 0; r < rows.recordCount(); ++r)
+        numbers << rows.at(r, 0).toInt();
+    return numbers;
+}
+
+HistoryConditions HistorySearch::byNumbers(const HistoryConditions &conditions, const QList<int> &numbers)
+{
+    HistoryConditions c;
+    c.problem = conditions.problem;
+    c.byNumbers = true;
+    if (numbers.isEmpty()) {
+        c.sql = QStringLiteral("and 1<0 ");
+        return c;
+    }
+    QString marks;
+    marks.reserve(numbers.size() * 2);
+    for (const int n : numbers) {
+        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+        c.params << n;
+    }
+    c.sql = QStringLiteral("and 流水号 in (") + marks + QStringLiteral(") ");
+    return c;
+}
+
+HistoryConditions HistorySearch::forSearch(const HistoryConditions &conditions)
+{
+    // Without conditions every row matches; through the party index the
+    // candidates are few already.
+    if (conditions.isEmpty() || conditions.throughPartyIndex || conditions.byNumbers)
+        return conditions;
+    const std::optional<QList<int>> numbers = fewMatches(conditions);
+    return numbers ? byNumbers(conditions, *numbers) : conditions;
 }
 
 QSqlQuery HistorySearch::open(const Statement &statement)
@@ -197,14 +240,26 @@ int HistorySearch::deleteWaybill(int recordId)
     return deleted;
 }
 
-int HistorySearch::clearAll()
+std::optional<int> HistorySearch::clearAll(const StepProgress &progress)
 {
-    if (!hasPartyIndex())
-        return m_db.execCommand(QStringLiteral("delete from dataKDDTable"));
+    const auto goOn = [&progress](int done) { return !progress || progress(done, kClearSteps); };
+    const bool partyIndex = hasPartyIndex();
+    // All or nothing: a stop or a failure rolls every step back. The table
+    // goes in one statement, which the database empties whole instead of
+    // row by row.
     Database::Transaction transaction(m_db);
-    m_db.execCommand(QStringLiteral("insert into %1(%1) values('delete-all')").arg(kPartyIndexTable));
+    if (!goOn(0))
+        return std::nullopt;
+    if (partyIndex)
+        m_db.execCommand(QStringLiteral("insert into %1(%1) values('delete-all')").arg(kPartyIndexTable));
+    if (!goOn(1))
+        return std::nullopt;
     const int deleted = m_db.execCommand(QStringLiteral("delete from dataKDDTable"));
+    if (!goOn(2))
+        return std::nullopt;
     transaction.commit();
+    if (progress)
+        progress(kClearSteps, kClearSteps);
     return deleted;
 }
 

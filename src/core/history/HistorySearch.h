@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace kdd {
@@ -64,6 +65,16 @@ public:
     // in full (conditions through the party index are narrow already). The
     // rows are the same.
     static HistoryConditions forListing(const HistoryConditions &conditions, int matchCount);
+    // The numbers of the matching rows when at most kFewMatches match, found
+    // in one pass that stops as soon as more match; none when more do.
+    std::optional<QList<int>> fewMatches(const HistoryConditions &conditions);
+    // Conditions that select exactly the rows with these numbers: counting,
+    // totalling and listing them reads only those rows.
+    static HistoryConditions byNumbers(const HistoryConditions &conditions, const QList<int> &numbers);
+    // The conditions to count, total and list with: the matching rows by
+    // their numbers when a scan finds few, otherwise the conditions as they
+    // are. The rows are the same.
+    HistoryConditions forSearch(const HistoryConditions &conditions);
     // Runs a listing for a grid model: scrollable, rows fetched as shown.
     QSqlQuery open(const Statement &statement);
     // Runs a listing to be read once from start to end (export).
@@ -89,7 +100,12 @@ public:
 
     // Deleting also removes the waybills' entries from the party index.
     int deleteWaybill(int recordId);
-    int clearAll();
+    // "清空": every saved waybill, in one transaction. progress(done, steps)
+    // is told before each step and at the end; false from it before the end
+    // stops, and every row stays (none is returned).
+    using StepProgress = std::function<bool(int done, int steps)>;
+    static constexpr int kClearSteps = 3;
+    std::optional<int> clearAll(const StepProgress &progress = {});
     // Writes changed fields of one row; every column name is checked.
     int updateFields(int recordId, const QHash<QString, QVariant> &values);
 

@@ -193,7 +193,8 @@ bool finish(XlsxWriter &writer, bool ok, QString *error)
 
 } // namespace
 
-bool fromQuery(QSqlQuery &query, const QString &path, const QString &sheetName, const QString &title, QString *error)
+bool fromQuery(QSqlQuery &query, const QString &path, const QString &sheetName, const QString &title, QString *error,
+               const RowProgress &progress)
 {
     XlsxWriter writer(path);
     const QSqlRecord rec = query.record();
@@ -209,6 +210,11 @@ bool fromQuery(QSqlQuery &query, const QString &path, const QString &sheetName, 
             fields << (v.isNull() ? QString() : v.toString());
         }
         ok = writer.writeRow(fields);
+        if (ok && progress && writer.rowsWritten() % kProgressRows == 0 && !progress(writer.rowsWritten())) {
+            if (error)
+                *error = kStopped;
+            return false;   // the writer discards its file when it goes
+        }
     }
     if (ok && query.lastError().isValid()) {
         if (error)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QAbstractItemModel;
@@ -58,8 +59,14 @@ namespace SpreadsheetExport {
 
 // Every row of an executed query: header = the result's column names.
 // NULL fields become empty cells.
+// progress, when given, is told the rows written so far every
+// kProgressRows rows; false from it stops the export: no file is left and
+// error says kStopped.
+using RowProgress = std::function<bool(int rowsWritten)>;
+inline constexpr int kProgressRows = 500;
+inline const QString kStopped = QStringLiteral("导出已取消");
 bool fromQuery(QSqlQuery &query, const QString &path, const QString &sheetName, const QString &title,
-               QString *error = nullptr);
+               QString *error = nullptr, const RowProgress &progress = {});
 // Every row of a model (fetching the rest first): header = the horizontal
 // header texts, fields = the display texts.
 bool fromModel(QAbstractItemModel &model, const QString &path, const QString &sheetName, const QString &title,

@@ -227,5 +227,9 @@ inline QString gbkOrder(const QString &column)
 bool registerSqlFunctions(QSqlDatabase &db);
 // Compares two texts as the GBK collation does (<0, 0, >0).
 int compareGbk(const QString &a, const QString &b);
+// A text's place in the GBK collation as bytes: keys compare (as bytes) the
+// way the texts compare in the collation, so a list is sorted with one key
+// per text instead of a collation call per comparison.
+QByteArray gbkSortKey(const QString &text);
 
 } // namespace kdd

@@ -10,6 +10,7 @@
 #include <QSqlDriver>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -33,6 +34,35 @@ double leadingNumber(const char *s, const char *end)
     // and a point may start the number.
     if (s == end || !((*s >= '0' && *s <= '9') || *s == '.'))
         return 0.0;
+    // Fees are short decimals: up to fifteen digits are an exact integer,
+    // and one division by an exact power of ten rounds correctly, which is
+    // the value from_chars gives, at a fraction of its cost per row.
+    {
+        static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const char *p = s;
+        qint64 digitsValue = 0;
+        int digits = 0;
+        int decimals = 0;
+        bool point = false;
+        for (; p < end; ++p) {
+            if (*p >= '0' && *p <= '9') {
+                digitsValue = digitsValue * 10 + (*p - '0');
+                ++digits;
+                decimals += point ? 1 : 0;
+                if (digits > 15)
+                    break;
+            } else if (*p == '.' && !point) {
+                point = true;
+            } else {
+                break;
+            }
+        }
+        if (digits > 0 && digits <= 15) {
+            const double value = double(digitsValue) / kPowersOfTen[decimals];
+            return negative ? -value : value;
+        }
+    }
     double value = 0.0;
     if (std::from_chars(s, end, value, std::chars_format::fixed).ec != std::errc())
         return 0.0;
@@ -243,6 +273,20 @@ int compareGbkUtf8(const unsigned char *a, int lenA, const unsigned char *b, int
 {
     const unsigned char *endA = a + lenA;
     const unsigned char *endB = b + lenB;
+    // Equal bytes are equal characters: texts sorted side by side share
+    // their start (a surname, a city), which needs no lookup. The compare
+    // goes on from the start of the character the first different byte is in.
+    const int common = std::min(lenA, lenB);
+    int same = 0;
+    while (same < common && a[same] == b[same])
+        ++same;
+    if (same == lenA && same == lenB)
+        return 0;
+    const unsigned char *differs = same < lenA ? a : b;
+    for (int back = 0; back < 3 && same > 0 && (differs[same] & 0xC0) == 0x80; ++back)
+        --same;
+    a += same;
+    b += same;
     while (a < endA && b < endB) {
         // Equal ASCII bytes need no lookup; the folded letters still do.
         if (*a == *b && *a < 0x80) {
@@ -273,6 +317,17 @@ int compareGbk(const QString &a, const QString &b)
     const QByteArray ub = b.toUtf8();
     return compareGbkUtf8(reinterpret_cast<const unsigned char *>(ua.constData()), int(ua.size()),
                           reinterpret_cast<const unsigned char *>(ub.constData()), int(ub.size()));
+}
+
+QByteArray gbkSortKey(const QString &text)
+{
+    QByteArray key;
+    key.reserve(text.size() * 4);
+    for (const char32_t c : text.toUcs4()) {
+        const quint32 k = gbkKey(c);
+        key.append(char(k >> 24)).append(char(k >> 16)).append(char(k >> 8)).append(char(k));
+    }
+    return key;
 }
 
 bool registerSqlFunctions(QSqlDatabase &db)

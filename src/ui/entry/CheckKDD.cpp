@@ -33,6 +33,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QListView>
 #include <QDateEdit>
 #include <QDir>
 #include <QApplication>
@@ -72,6 +73,11 @@ void refill(QComboBox *box, const QStringList &items)
         return;
     const QString text = box->currentText();
     const QSignalBlocker block(box);
+    // Every item is one line of text: the drop-down measures one item, not
+    // each of the tens of thousands of parties whenever the font or style
+    // reaches the box.
+    if (auto *list = qobject_cast<QListView *>(box->view()))
+        list->setUniformItemSizes(true);
     box->clear();
     box->addItems(items);
     if (box->isEditable())

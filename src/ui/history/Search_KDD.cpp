@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProgressDialog>
 #include <QWheelEvent>
 
 namespace kdd::ui {
@@ -197,9 +198,12 @@ bool TfmSearch_KDD::runListing(const HistoryConditions &conditions, const QStrin
     HistorySearch search(m_db);
     HistorySearch::Statement statement;
     try {
+        // A search that matches few rows finds their numbers in one pass;
+        // counting, totalling and listing then read only those rows.
+        const HistoryConditions found = search.forSearch(conditions);
         // Counting first tells the listing how to find the rows.
-        const HistorySearch::Summary summary = search.summary(conditions);
-        statement = search.listing(ui->rbBrief->isChecked(), HistorySearch::forListing(conditions, summary.count),
+        const HistorySearch::Summary summary = search.summary(found);
+        statement = search.listing(ui->rbBrief->isChecked(), HistorySearch::forListing(found, summary.count),
                                    m_sortColumn, direction);
         m_model->setQuery(search.open(statement));
         m_lastStatement = statement;
@@ -402,7 +406,20 @@ void TfmSearch_KDD::btClearClick()
         return;
     m_model->cancelPending();
     try {
-        HistorySearch(m_db).clearAll();
+        // Years of waybills take a few seconds: the seller sees the steps
+        // and can stop before the end, which keeps every waybill.
+        QProgressDialog progress(QStringLiteral("正在清空历史快递单…"), QStringLiteral("取消"), 0,
+                                 HistorySearch::kClearSteps, this);
+        progress.setWindowTitle(QStringLiteral("清空"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(0);
+        const std::optional<int> cleared = HistorySearch(m_db).clearAll([&progress](int done, int) {
+            progress.setValue(done);
+            return !progress.wasCanceled();
+        });
+        progress.reset();
+        if (!cleared)
+            return;
         ui->btSearch->setFocus();
         btSearchClick();
     } catch (const DbError &) {
@@ -416,11 +433,23 @@ void TfmSearch_KDD::btExportClick()
     if (!postPendingEdits())
         return;
     const HistorySearch::Statement statement = m_lastStatement;
-    ExportFlow::run(this, m_main.services(), QStringLiteral("快递单查询结果"), [this, statement](const QString &path, QString *error) {
+    const int total = m_count;
+    ExportFlow::run(this, m_main.services(), QStringLiteral("快递单查询结果"), [this, statement, total](const QString &path, QString *error) {
+        // A month of a busy shop is tens of thousands of rows: the seller
+        // sees how far it is and can stop it, leaving no file behind.
+        QProgressDialog progress(QStringLiteral("正在导出快递单…"), QStringLiteral("取消"), 0, qMax(1, total), this);
+        progress.setWindowTitle(QStringLiteral("导出"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500);
+        progress.setValue(0);
+        const auto step = [&progress, total](int written) {
+            progress.setValue(qMin(written, qMax(1, total) - 1));
+            return !progress.wasCanceled();
+        };
         try {
             QSqlQuery rows = HistorySearch(m_db).openForwardOnly(statement);
             return SpreadsheetExport::fromQuery(rows, path, QStringLiteral("快递单查询结果"),
-                                                QStringLiteral("快递单查询结果导出"), error);
+                                                QStringLiteral("快递单查询结果导出"), error, step);
         } catch (const DbError &e) {
             *error = e.message();
             return false;

@@ -2,6 +2,7 @@
 
 #include "ui/services/Messages.h"
 #include "ui/services/WindowServices.h"
+#include "core/office/XlsxWriter.h"
 
 #include <QDate>
 #include <QDir>
@@ -39,6 +40,9 @@ Result run(QWidget *parent, const WindowServices &services, const QString &baseN
 
     QString why;
     if (!write(path, &why)) {
+        // Stopped by the seller: nothing was written, nothing to say.
+        if (why == SpreadsheetExport::kStopped)
+            return Result::Cancelled;
         Messages::warn(QStringLiteral("创建Excel文件出错，请确认Excel应用软件可以正常使用！"), kCaption, parent);
         return Result::Failed;
     }
