@@ -21,7 +21,7 @@
 #include "ui/addressbook/PersonManage.h"
 #include "ui/app/Application.h"
 #include "ui/app/MainMDI.h"
-#include "ui/app/SidePanel.h"
+#include "ui/services/WindowServices.h"
 #include "ui/entry/MutiPrint.h"
 #include "ui/history/Search_KDD.h"
 #include "ui/office/ExportFlow.h"
@@ -281,10 +281,16 @@ int main(int argc, char *argv[])
     }
     const QString loadBefore = loadAverage();
     test::MessageRecorder messages;
-    Tfm_Main::setPrinterLister([] { return QStringList(); });
-    SidePanel::setInternetCheck([] { return false; });
-    Tfm_Main::setEntryWindowFactory(createEntryWindow);
-    ExportFlow::setOpener([](const QString &) { return true; });
+    // No printers and no network, as on a packing station without them;
+    // exported workbooks count as opened.
+    WindowServices services;
+    services.installedPrinters = [] { return QStringList(); };
+    services.internetAvailable = [] { return false; };
+    services.openFile = [](const QString &) { return true; };
+    // The window's export writes the month here (the main window keeps its
+    // own copy of the services, so this is set before it exists).
+    const QString exportFile = work + QStringLiteral("/month.xlsx");
+    services.chooseExportFile = [exportFile](QWidget *, const QString &, const QString &) { return exportFile; };
     QStringList facts;
 
     // ---- start to the main window, as the program starts
@@ -295,7 +301,7 @@ int main(int argc, char *argv[])
                           std::fprintf(stderr, "database check failed\n");
                       settleInterruptedWork(folder);
                       TemplatePaper::fillMissingSizes(folder, ProgramFolder::deliveredFolder());
-                      main = std::make_unique<Tfm_Main>(folder, false);
+                      main = std::make_unique<Tfm_Main>(folder, services, false);
                       main->FormCreate();
                       main->showMaximized();
                       main->FormShow();
@@ -308,7 +314,7 @@ int main(int argc, char *argv[])
                       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                   });
     if (!main) {
-        main = std::make_unique<Tfm_Main>(folder, false);
+        main = std::make_unique<Tfm_Main>(folder, services, false);
         main->FormCreate();
         main->show();
     }
@@ -368,8 +374,6 @@ int main(int argc, char *argv[])
                   });
 
     // ---- export of the month from the window
-    const QString exportFile = work + QStringLiteral("/month.xlsx");
-    ExportFlow::setSaveDialog([&](QWidget *, const QString &) { return exportFile; });
     bench.measure(QStringLiteral("export"), QStringLiteral("history: export one month to .xlsx"),
                   QStringLiteral("< 3 s, progress"), [&] {
                       history->btExportClick();
@@ -415,7 +419,7 @@ int main(int argc, char *argv[])
     // ---- the address book
     std::unique_ptr<Tfm_PersonManage> book;
     auto openBook = [&] {
-        book = std::make_unique<Tfm_PersonManage>(folder);
+        book = std::make_unique<Tfm_PersonManage>(folder, services);
         book->show();
         QCoreApplication::processEvents();
     };
@@ -600,7 +604,7 @@ int main(int argc, char *argv[])
                           window.reset();
                           yearMain.reset();
                           copyFolder(yearSource, yearCopy);
-                          yearMain = std::make_unique<Tfm_Main>(ProgramFolder(yearCopy), false);
+                          yearMain = std::make_unique<Tfm_Main>(ProgramFolder(yearCopy), services, false);
                           yearMain->FormCreate();
                           window = std::make_unique<TfmSearch_KDD>(*yearMain);
                           window->show();
