@@ -39,6 +39,32 @@ inline QString serverConnection(const QString &dbname = {})
     return dbname.isEmpty() ? base : base + QStringLiteral(" dbname=") + dbname;
 }
 
+// Makes the database refuse a table's writes (event: insert, update or
+// delete), only the rows whose column holds the value when column is given,
+// with the message "refused": a trigger on either back end.
+inline void refuseWrites(Database &db, const QString &table, const QString &event, const QString &column = {},
+                         const QString &value = {})
+{
+    const QString name = QStringLiteral("refuse_") + event;
+    if (onServer()) {
+        db.execCommand(QStringLiteral("create or replace function kdd_refuse() returns trigger language plpgsql as"
+                                      " $$ begin raise exception 'refused'; end $$"));
+        db.execCommand(QStringLiteral("create trigger %1 before %2 on %3 for each row %4 execute function kdd_refuse()")
+                           .arg(name, event, table,
+                                column.isEmpty() ? QString()
+                                                 : QStringLiteral("when (new.%1 = '%2')").arg(column, value)));
+        return;
+    }
+    db.execCommand(QStringLiteral("create trigger %1 before %2 on %3 %4 begin select raise(abort, 'refused'); end")
+                       .arg(name, event, table,
+                            column.isEmpty() ? QString() : QStringLiteral("when new.%1='%2'").arg(column, value)));
+}
+
+inline void allowWrites(Database &db, const QString &table, const QString &event)
+{
+    db.execCommand(QStringLiteral("drop trigger refuse_%1%2").arg(event, onServer() ? QStringLiteral(" on ") + table : QString()));
+}
+
 // A database of its own on the test server, dropped when it goes out of
 // scope. The first one of a test program builds a template database from
 // the delivered file (schema, delivered rows, every schema step); the

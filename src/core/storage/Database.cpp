@@ -16,6 +16,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include <functional>
+
 namespace kdd {
 
 namespace {
@@ -34,12 +36,11 @@ QString queryError(const QSqlQuery &q, const QString &sql)
 }
 
 // SQLite's declared types with text affinity.
-// (on the server: text, character varying and citext, a "USER-DEFINED" type)
+// (on the server: text, character varying and citext)
 bool isTextType(const QString &declared)
 {
     const QString t = declared.toUpper();
-    return t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT"))
-        || t == QLatin1String("USER-DEFINED");
+    return t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT"));
 }
 
 } // namespace
@@ -314,24 +315,73 @@ void Database::fail(const QSqlQuery &q, const QString &sql)
     throw DbError(queryError(q, sql), ok && (code == 5 || code == 6));
 }
 
+// On the server a failed statement inside a transaction would spoil the
+// whole transaction; SQLite undoes only the statement. Each statement in a
+// transaction on the server runs under a savepoint of its own, so a refused
+// row is undone alone as on SQLite, and a deadlock undone that way may be
+// tried once more.
+class StatementSavepoint
+{
+public:
+    StatementSavepoint(bool active, const std::function<void(const QString &)> &control)
+        : m_active(active), m_control(control)
+    {
+        if (m_active)
+            m_control(QStringLiteral("SAVEPOINT kdd_statement"));
+    }
+    void succeeded()
+    {
+        if (m_active)
+            m_control(QStringLiteral("RELEASE SAVEPOINT kdd_statement"));
+        m_active = false;
+    }
+    void failed()
+    {
+        if (m_active) {
+            try {
+                m_control(QStringLiteral("ROLLBACK TO SAVEPOINT kdd_statement"));
+                m_control(QStringLiteral("RELEASE SAVEPOINT kdd_statement"));
+            } catch (const DbError &) {
+                // The connection is gone; the transaction with it.
+            }
+        }
+        m_active = false;
+    }
+
+private:
+    bool m_active;
+    std::function<void(const QString &)> m_control;
+};
+
 QSqlQuery Database::run(const QString &sql, const QVariantList &params, bool forwardOnly)
 {
     const QString text = dialect(sql);
+    const auto control = [this](const QString &statement) { this->control(statement); };
     for (int attempt = 0;; ++attempt) {
+        StatementSavepoint savepoint(m_server && m_transactionDepth > 0, control);
+        const bool retryable = m_server && attempt < 5;
         QSqlQuery q(connection());
-        q.setForwardOnly(forwardOnly);
+        // A forward-only query of the server's driver streams its rows and
+        // loses them as soon as another statement runs on the connection
+        // (a savepoint, a nested read while rows are walked), which SQLite
+        // allows: on the server a result is read whole.
+        q.setForwardOnly(forwardOnly && !m_server);
         // The server prepares only plain statements: one without values
         // (schema changes, SET, LOCK) is sent as it is.
         if (m_server && params.isEmpty()) {
-            if (q.exec(text))
+            if (q.exec(text)) {
+                savepoint.succeeded();
                 return q;
-            if (attempt < 5 && m_transactionDepth == 0 && ServerDialect::isRetryable(q.lastError())) {
+            }
+            savepoint.failed();
+            if (retryable && ServerDialect::isRetryable(q.lastError())) {
                 QThread::msleep(20 * (attempt + 1));
                 continue;
             }
             fail(q, text);
         }
         if (!q.prepare(text)) {
+            savepoint.failed();
             // A connection the server dropped (restarted, network back)
             // fails before the statement ran: connect afresh and run it.
             if (m_server && attempt == 0 && m_transactionDepth == 0 && ServerDialect::isConnectionLost(q.lastError())) {
@@ -342,11 +392,14 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params, bool for
         }
         for (const QVariant &p : params)
             q.addBindValue(p);
-        if (q.exec())
+        if (q.exec()) {
+            savepoint.succeeded();
             return q;
-        // Outside a transaction the server's "try again" is answered here;
-        // inside one, the whole transaction has to be made again by its owner.
-        if (m_server && attempt < 5 && m_transactionDepth == 0 && ServerDialect::isRetryable(q.lastError())) {
+        }
+        savepoint.failed();
+        // The server's "try again" (a deadlock, a lock not granted) is
+        // answered here: the statement, or its savepoint, was undone.
+        if (retryable && ServerDialect::isRetryable(q.lastError())) {
             QThread::msleep(20 * (attempt + 1));
             continue;
         }
@@ -453,18 +506,29 @@ QString Database::quotedColumn(const QString &table, const QString &column)
 Database::Statement::Statement(Database &db, const QString &sql)
     : m_db(db), m_sql(db.dialect(sql)), m_query(db.connection())
 {
-    m_query.setForwardOnly(true);
+    m_query.setForwardOnly(!db.m_server);
     if (!m_query.prepare(m_sql))
         m_db.fail(m_query, m_sql);
 }
 
 int Database::Statement::exec(const QVariantList &params)
 {
-    for (int i = 0; i < params.size(); ++i)
-        m_query.bindValue(i, params.at(i));
-    if (!m_query.exec())
+    const auto control = [this](const QString &statement) { m_db.control(statement); };
+    for (int attempt = 0;; ++attempt) {
+        StatementSavepoint savepoint(m_db.m_server && m_db.m_transactionDepth > 0, control);
+        for (int i = 0; i < params.size(); ++i)
+            m_query.bindValue(i, params.at(i));
+        if (m_query.exec()) {
+            savepoint.succeeded();
+            return m_query.numRowsAffected();
+        }
+        savepoint.failed();
+        if (m_db.m_server && attempt < 5 && ServerDialect::isRetryable(m_query.lastError())) {
+            QThread::msleep(20 * (attempt + 1));
+            continue;
+        }
         m_db.fail(m_query, m_sql);
-    return m_query.numRowsAffected();
+    }
 }
 
 qint64 Database::Statement::insert(const QVariantList &params)
@@ -484,10 +548,12 @@ qint64 Database::dataVersion()
 
 namespace {
 // The table's columns on the server, in order, with their types.
+// The server keeps unquoted names in lower case; the schema notes each
+// column's own spelling ("CheckTypeID") as its comment (ServerSchema).
 const QString kServerColumns = QStringLiteral(
-    "select column_name, data_type from information_schema.columns"
-    " where table_schema = current_schema() and table_name = lower(?) and column_name <> 'rowid'"
-    " order by ordinal_position");
+    "select coalesce(col_description(a.attrelid, a.attnum), a.attname::text), format_type(a.atttypid, a.atttypmod)"
+    " from pg_attribute a where a.attrelid = to_regclass(lower(?)) and a.attnum > 0 and not a.attisdropped"
+    " and a.attname <> 'rowid' order by a.attnum");
 } // namespace
 
 QStringList Database::columnsOf(const QString &table)
@@ -506,9 +572,21 @@ QString Database::sortTerm(const QString &table, const QString &column)
     for (int r = 0; r < rows.recordCount(); ++r) {
         const QString name = rows.at(r, 0).toString();
         if (name.compare(column.trimmed(), Qt::CaseInsensitive) == 0)
-            return isTextType(rows.at(r, 1).toString()) ? gbkOrder(quoteName(name)) : quoteName(name);
+            return isTextType(rows.at(r, 1).toString()) ? gbkOrder(name) : name;
     }
     return {};
+}
+
+bool Database::schemaHas(const QStringList &names)
+{
+    for (const QString &name : names) {
+        const QVariant found = m_server
+            ? scalar(QStringLiteral("select to_regclass(lower(?)) is not null"), {name})
+            : scalar(QStringLiteral("select count(*) > 0 from sqlite_master where name=?"), {name});
+        if (!found.toBool())
+            return false;
+    }
+    return true;
 }
 
 QString Database::realColumn(const QString &table, const QString &column)

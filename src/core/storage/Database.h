@@ -187,6 +187,11 @@ public:
     // How many transactions are open on this connection.
     int transactionDepth() const { return m_transactionDepth; }
 
+    // Whether every named table, index or trigger exists. On the server the
+    // SQLite file's full-text index and its triggers never do: its trigram
+    // index serves the same searches without them.
+    bool schemaHas(const QStringList &names);
+
     // The real columns of a table, for checking names that come from outside
     // before they go into a statement.
     QStringList columnsOf(const QString &table);

@@ -63,6 +63,16 @@ QString translateUncached(const QString &sql)
         ++i;
     }
     flushCode();
+    // The server sorts a DISTINCT list only by what the list shows, and a
+    // collation makes the sort term another expression: the distinct rows
+    // are taken first and sorted outside.
+    static const QRegularExpression distinctSorted(
+        QStringLiteral("^\\s*select\\s+distinct\\s+(.*)\\s+order\\s+by\\s+(.+?\\s+collate\\s+gbk(?:\\s+(?:asc|desc))?)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch sorted = distinctSorted.match(out);
+    if (sorted.hasMatch())
+        out = QStringLiteral("SELECT * FROM (SELECT DISTINCT %1) kdd_distinct ORDER BY %2")
+                  .arg(sorted.captured(1), sorted.captured(2));
     if (ignoreConflicts) {
         while (out.endsWith(QLatin1Char(';')) || out.endsWith(QLatin1Char(' ')) || out.endsWith(QLatin1Char('\n')))
             out.chop(1);

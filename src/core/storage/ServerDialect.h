@@ -14,7 +14,9 @@ namespace kdd {
 //   - "collate nocase" is dropped: the schema's case-insensitive columns
 //     are case-insensitive on the server by their type (citext);
 //   - ifnull() is coalesce();
-//   - "INSERT OR IGNORE" is "INSERT … ON CONFLICT DO NOTHING".
+//   - "INSERT OR IGNORE" is "INSERT … ON CONFLICT DO NOTHING";
+//   - "SELECT DISTINCT … ORDER BY … collate GBK" sorts the distinct rows
+//     in an outer query, as the server asks.
 // Texts in single quotes are never changed.
 namespace ServerDialect {
 
