@@ -109,8 +109,8 @@ double RowSet::number(const QString &column) const
 
 // ---- Database -------------------------------------------------------------
 
-Database::Database(const ProgramFolder &folder, const QString &connectionName)
-    : Database(connectionStringFor(folder), connectionName, Mode::ExistingFile)
+Database::Database(const ProgramFolder &folder, const QString &connectionName, Mode mode)
+    : Database(connectionStringFor(folder), connectionName, mode)
 {
     const DatabaseConfig config = DatabaseConfig::read(folder);
     if (config.usesServer()) {
@@ -261,7 +261,7 @@ void Database::openServer(QSqlDatabase &db)
         throw DbError(ServerDialect::connectMessage(m_server->description(), e));
     }
     // A schema from a newer program is read, never written (SchemaUpgrade).
-    if (MainDatabaseAccess::readOnly()) {
+    if (MainDatabaseAccess::readOnly() || m_mode == Mode::ReadOnly) {
         QSqlQuery q(db);
         q.exec(QStringLiteral("SET default_transaction_read_only = on"));
     }
@@ -607,14 +607,17 @@ void Database::control(const QString &sql)
         fail(q, sql);
 }
 
-Database::Transaction::Transaction(Database &db)
+Database::Transaction::Transaction(Database &db, bool snapshot)
     : m_db(db)
 {
     m_db.open();
     m_level = m_db.m_transactionDepth + 1;
     // SQLite: the write lock at once. The server locks rows as they are
     // written; a conflict there ends the transaction with a "try again".
-    m_db.control(m_level == 1 ? (m_db.m_server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"))
+    const QString begin = !m_db.m_server ? QStringLiteral("BEGIN IMMEDIATE")
+                        : snapshot   ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ")
+                                     : QStringLiteral("BEGIN");
+    m_db.control(m_level == 1 ? begin
                               : QStringLiteral("SAVEPOINT kdd_nested_%1").arg(m_level));
     m_db.m_transactionDepth = m_level;
     m_session = m_db.m_session;

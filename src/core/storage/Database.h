@@ -92,8 +92,10 @@ public:
     // lie on read-only media.
     enum class Mode { ExistingFile, CreateIfMissing, ReadOnly };
 
-    // The main database of a program folder.
-    Database(const ProgramFolder &folder, const QString &connectionName);
+    // The main database of a program folder, on the back end its config.ini
+    // names; ReadOnly opens it for reading only (on the server: every
+    // transaction read-only).
+    Database(const ProgramFolder &folder, const QString &connectionName, Mode mode = Mode::ExistingFile);
     // Any database file (template packages).
     Database(const QString &filePath, const QString &connectionName, Mode mode);
     // A database on a server.
@@ -169,7 +171,9 @@ public:
     class Transaction
     {
     public:
-        explicit Transaction(Database &db);
+        // snapshot: every read sees the data as they were at the start, also
+        // on the server (where reads otherwise see each statement's moment).
+        explicit Transaction(Database &db, bool snapshot = false);
         ~Transaction();
         Transaction(const Transaction &) = delete;
         Transaction &operator=(const Transaction &) = delete;

@@ -85,10 +85,8 @@ QList<DatabaseCopy::Table> DatabaseCopy::copy(Database &source, Database &target
                                               const Progress &progress)
 {
     QList<Table> done;
-    Database::Transaction readAll(source);
     // One picture of the source, however long the copy takes.
-    if (source.isServer())
-        source.execCommand(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+    Database::Transaction readAll(source, true);
     Database::Transaction writeAll(target);
     for (const QString &table : tables) {
         const QStringList sourceColumns = source.columnsOf(table);
