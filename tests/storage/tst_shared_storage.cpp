@@ -8,6 +8,7 @@
 #include "core/storage/DatabaseCopy.h"
 #include "core/storage/SchemaUpgrade.h"
 #include "core/storage/ServerSchema.h"
+#include "core/storage/Settings.h"
 #include "core/storage/StoreCopy.h"
 #include "core/util/IniFile.h"
 
@@ -227,6 +228,36 @@ private slots:
         const qint64 next = onServer.insertRow("insert into dataKDDTable (寄件单位) values ('新')");
         QCOMPARE(next, 51);
         admin.execCommand("drop database if exists " + name + " with (force)");
+    }
+
+    // Two stations on one server: each locks its own bill printer; the
+    // shop's options and data are the same for both.
+    void printerLockIsPerStationOptionsAreShared()
+    {
+        if (!test::onServer())
+            QSKIP("server back end only");
+        test::TempProgramFolder first;
+        QTemporaryDir secondDir;
+        QDir().mkpath(secondDir.filePath("config"));
+        const ProgramFolder second(secondDir.path());
+        DatabaseConfig config = DatabaseConfig::read(first.folder());
+        config.station = "二号台";
+        QVERIFY(DatabaseConfig::write(second, config));
+
+        Database a(first.folder(), "a");
+        Database b(second, "b");
+        Settings sa(a);
+        Settings sb(b);
+        QVERIFY(sa.setConfigByname(SettingName::DefaultPrinter, "针式打印机一"));
+        QCOMPARE(sb.getConfigByname(SettingName::DefaultPrinter), QString());
+        QVERIFY(sb.setConfigByname(SettingName::DefaultPrinter, "针式打印机二"));
+        QCOMPARE(sa.getConfigByname(SettingName::DefaultPrinter), QString("针式打印机一"));
+        QCOMPARE(sb.getConfigByname(SettingName::DefaultPrinter), QString("针式打印机二"));
+
+        QVERIFY(sa.setConfigByname(SettingName::OrderByUsage, "no"));
+        QCOMPARE(sb.getConfigByname(SettingName::OrderByUsage), QString("no"));
+        const qint64 id = a.insertRow("insert into dataKDDTable (寄件单位) values ('一号台的单')");
+        QCOMPARE(b.scalar("select 寄件单位 from dataKDDTable where 流水号=?", {id}).toString(), QString("一号台的单"));
     }
 
     // The server stops while a station saves: every waybill reported saved

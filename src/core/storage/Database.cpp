@@ -116,6 +116,7 @@ Database::Database(const ProgramFolder &folder, const QString &connectionName, M
     if (config.usesServer()) {
         m_server = ServerConnection(config.connection);
         m_configProblem = config.problem;
+        m_station = DatabaseConfig::stationOf(folder);
     }
 }
 
@@ -612,13 +613,29 @@ Database::Transaction::Transaction(Database &db, bool snapshot)
 {
     m_db.open();
     m_level = m_db.m_transactionDepth + 1;
-    // SQLite: the write lock at once. The server locks rows as they are
-    // written; a conflict there ends the transaction with a "try again".
+    // The write lock at once: SQLite's of the file; on the server the one
+    // lock of the shop's data that every station's write transaction takes
+    // first, so two stations' transactions follow each other as two
+    // programs' do on the file (no "find no row, insert" twice, no
+    // deadlock). Waiting for it ends after ten seconds as "busy".
     const QString begin = !m_db.m_server ? QStringLiteral("BEGIN IMMEDIATE")
                         : snapshot   ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ")
                                      : QStringLiteral("BEGIN");
     m_db.control(m_level == 1 ? begin
                               : QStringLiteral("SAVEPOINT kdd_nested_%1").arg(m_level));
+    if (m_level == 1 && m_db.m_server && !snapshot) {
+        try {
+            m_db.control(QStringLiteral("SET LOCAL lock_timeout = '10s'"));
+            m_db.control(QStringLiteral("SELECT pg_advisory_xact_lock(7412001)"));
+        } catch (const DbError &) {
+            try {
+                m_db.control(QStringLiteral("ROLLBACK"));
+            } catch (const DbError &) {
+                // The connection is gone, and the transaction with it.
+            }
+            throw;
+        }
+    }
     m_db.m_transactionDepth = m_level;
     m_session = m_db.m_session;
 }

@@ -115,6 +115,9 @@ public:
     const QString &filePath() const { return m_filePath; }
     // Whether the data lies on a database server.
     bool isServer() const { return m_server.has_value(); }
+    // This station's name when the data lie on a server (settings of the
+    // station's own printer are kept under it), "" for the file.
+    const QString &station() const { return m_station; }
     // The file, or the server as the seller reads it in a message.
     QString location() const { return m_server ? m_server->description() : m_filePath; }
 
@@ -233,6 +236,7 @@ private:
     std::optional<ServerConnection> m_server;
     // Why the data folder's [Database] section cannot be used.
     QString m_configProblem;
+    QString m_station;
     QString m_connectionName;
     Mode m_mode;
     int m_transactionDepth = 0;
