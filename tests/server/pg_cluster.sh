@@ -37,15 +37,29 @@ fi
 data="$dir/data"
 log="$dir/server.log"
 server_user="kddpgtest"
+server_socket_dir="$socket_dir"
+# When the build folder lies where the server user cannot reach it (a home
+# folder closed to others), the cluster lives in a folder of its own under
+# /tmp, named after the build folder, and the socket folder the tests were
+# given becomes a link to the server's.
+relocated="/tmp/kdd-pg-$(printf '%s' "$dir" | cksum | cut -d' ' -f1)"
+if [ -d "$relocated/data" ] || [ -L "$socket_dir" ]; then
+  data="$relocated/data"
+  server_socket_dir="$relocated/socket"
+fi
 
 # Runs a command as the cluster's owner: ourselves when unprivileged, the
 # dedicated system user when root.
 as_owner() {
   if [ "$(id -u)" -eq 0 ]; then
-    (cd "$dir" && runuser -u "$server_user" -- "$@")
+    (cd / && runuser -u "$server_user" -- "$@")
   else
-    (cd "$dir" && "$@")
+    (cd / && "$@")
   fi
+}
+
+reachable() {
+  runuser -u "$server_user" -- test -x "$1" -a -w "$1"
 }
 
 ensure_server_user() {
@@ -68,21 +82,30 @@ case "$action" in
     mkdir -p "$dir"
     ensure_server_user
     # A run that was killed may have left its server behind.
-    if [ -d "$data" ]; then
-      stop_cluster
-      rm -rf "$data"
-    fi
+    stop_cluster
+    rm -rf "$data" "$relocated"
+    [ -L "$socket_dir" ] && rm -f "$socket_dir"
+    data="$dir/data"
+    server_socket_dir="$socket_dir"
     mkdir -p "$data" "$socket_dir"
     if [ "$(id -u)" -eq 0 ]; then
       chown "$server_user:$server_user" "$dir" "$data" "$socket_dir"
-      # The server user must reach its folders from the root of the file
-      # system; a build folder under a private home is refused clearly.
-      if ! runuser -u "$server_user" -- test -x "$dir" || ! runuser -u "$server_user" -- test -x "$socket_dir"; then
-        echo "pg_cluster: $server_user cannot reach $dir or $socket_dir (a parent folder is closed to others)" >&2
-        exit 1
+      if ! reachable "$data" || ! reachable "$socket_dir"; then
+        rm -rf "$data" "$socket_dir"
+        mkdir -p "$relocated/data" "$relocated/socket"
+        chmod 755 "$relocated"
+        chown -R "$server_user:$server_user" "$relocated"
+        ln -s "$relocated/socket" "$socket_dir"
+        data="$relocated/data"
+        server_socket_dir="$relocated/socket"
+        if ! reachable "$data"; then
+          echo "pg_cluster: $server_user cannot reach $data" >&2
+          exit 1
+        fi
       fi
     fi
-    chmod 700 "$data" "$socket_dir"
+    chmod 700 "$data" "$server_socket_dir"
+    log="$(dirname "$data")/server.log"
     : >"$log"
     [ "$(id -u)" -ne 0 ] || chown "$server_user:$server_user" "$log"
     as_owner "$pg_bin/initdb" -D "$data" -U kdd --auth=trust -E UTF8 --no-locale \
@@ -95,7 +118,7 @@ case "$action" in
 # private test cluster
 listen_addresses = ''
 port = $port
-unix_socket_directories = '$socket_dir'
+unix_socket_directories = '$server_socket_dir'
 unix_socket_permissions = 0700
 max_connections = 60
 shared_buffers = 64MB
@@ -120,6 +143,7 @@ EOF
       exit 1
     fi
     rm -rf "$data"
+    [ ! -L "$socket_dir" ] || rm -rf "$socket_dir" "$relocated"
     echo "pg_cluster: stopped"
     ;;
   *)
