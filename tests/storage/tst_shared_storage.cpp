@@ -7,6 +7,7 @@
 #include "core/storage/DatabaseConfig.h"
 #include "core/storage/DatabaseCopy.h"
 #include "core/storage/SchemaUpgrade.h"
+#include "core/storage/ServerDialect.h"
 #include "core/storage/ServerSchema.h"
 #include "core/storage/Settings.h"
 #include "core/storage/StoreCopy.h"
@@ -82,6 +83,33 @@ private slots:
             QVERIFY2(idsA.contains(id) || idsB.contains(id), qPrintable(QString::number(id)));
             QCOMPARE(sender, expected);
         }
+    }
+
+    // The few constructs the server reads otherwise; texts in quotes are
+    // never touched.
+    void statementsAreRewrittenForTheServer_data()
+    {
+        QTest::addColumn<QString>("sqlite");
+        QTest::addColumn<QString>("server");
+        QTest::newRow("like ignores case") << "select a from t where b like ? escape '\\'"
+                                           << "select a from t where b ILIKE ? escape '\\'";
+        QTest::newRow("quoted text kept") << "select 'it''s like \"X\"' from t where a=?"
+                                          << "select 'it''s like \"X\"' from t where a=?";
+        QTest::newRow("quoted names folded") << "select \"CheckTypeID\" from \"CKTypeTable\""
+                                             << "select \"checktypeid\" from \"cktypetable\"";
+        QTest::newRow("insert or ignore") << "INSERT OR IGNORE INTO FormNumbers (CheckTypeID) values (?)"
+                                          << "INSERT INTO FormNumbers (CheckTypeID) values (?) ON CONFLICT DO NOTHING";
+        QTest::newRow("ifnull, nocase") << "select ifnull(a,'') from t order by b collate nocase, c"
+                                        << "select coalesce(a,'') from t order by b, c";
+        QTest::newRow("distinct sorted")
+            << "Select distinct DMvalue From DMTable Where DMname=? order by DMvalue collate GBK"
+            << "SELECT * FROM (SELECT DISTINCT DMvalue From DMTable Where DMname=?) kdd_distinct ORDER BY DMvalue collate GBK";
+    }
+    void statementsAreRewrittenForTheServer()
+    {
+        QFETCH(QString, sqlite);
+        QFETCH(QString, server);
+        QCOMPARE(ServerDialect::translate(sqlite), server);
     }
 
     // The [Database] section: SQLite unless it says otherwise; an unknown
