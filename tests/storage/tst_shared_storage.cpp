@@ -11,6 +11,8 @@
 #include "core/storage/ServerSchema.h"
 #include "core/storage/Settings.h"
 #include "core/storage/StoreCopy.h"
+#include "core/templates/PrintCalibration.h"
+#include "core/templates/TemplateStore.h"
 #include "core/util/IniFile.h"
 
 #include <QProcess>
@@ -281,6 +283,28 @@ private slots:
         QVERIFY(sb.setConfigByname(SettingName::DefaultPrinter, "针式打印机二"));
         QCOMPARE(sa.getConfigByname(SettingName::DefaultPrinter), QString("针式打印机一"));
         QCOMPARE(sb.getConfigByname(SettingName::DefaultPrinter), QString("针式打印机二"));
+
+        // Whole-print offsets: each station's printer its own; a station
+        // that set none prints with the template's.
+        const TemplateRow shared = *TemplateStore(b).templateRow(1401);
+        TemplateOffsets before;
+        before.xMove = shared.xMove;
+        before.yMove = shared.yMove;
+        before.tHeight = shared.tHeight;
+        before.tWidth = shared.tWidth;
+        before.sideways = shared.hvPrint.trimmed() == QLatin1String("1");
+        TemplateOffsets moved = before;
+        moved.xMove = before.xMove + 17;
+        moved.yMove = before.yMove - 9;
+        QCOMPARE(PrintCalibration(a).storeOffsets(1401, moved), 1);
+        QCOMPARE(TemplateStore(a).templateRow(1401)->xMove, before.xMove + 17);
+        QCOMPARE(TemplateStore(a).templateRow(1401)->yMove, before.yMove - 9);
+        QCOMPARE(TemplateStore(b).templateRow(1401)->xMove, before.xMove);
+        PrintCalibration(b).applyToAllTemplates(3, 4, 0, false);
+        QCOMPARE(TemplateStore(b).templateRow(1402)->xMove, 3);
+        QCOMPARE(TemplateStore(a).templateRow(1401)->xMove, before.xMove + 17);
+        QCOMPARE(TemplateStore(a).templateRow(1402)->xMove,
+                 a.scalar("select XMove from CKTypeTable where CheckTypeID=1402").toInt());
 
         QVERIFY(sa.setConfigByname(SettingName::OrderByUsage, "no"));
         QCOMPARE(sb.getConfigByname(SettingName::OrderByUsage), QString("no"));
