@@ -5,6 +5,7 @@
 # PostgreSQL server of the run's own (a private cluster on a Unix socket,
 # stopped at the end).
 #   bench/backends.sh [BUILD_DIR]     (default: build)
+#   KDD_BENCH_FILTER=REGEX bench/backends.sh   only the benchmarks matching REGEX
 set -euo pipefail
 SRC="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$(cd "${1:-$SRC/build}" && pwd)"
@@ -24,8 +25,9 @@ mkdir -p "$results"
 for backend in sqlite postgresql; do
   for bench in history_search import entry_window; do
     echo "== $bench on $backend" >&2
-    KDD_TEST_BACKEND=$backend "$BUILD/bench/bench_$bench" --benchmark_format=csv \
-      >"$results/$bench.$backend.csv" 2>"$results/$bench.$backend.log" || {
+    KDD_TEST_BACKEND=$backend "$BUILD/bench/bench_$bench" --benchmark_format=json \
+      --benchmark_filter="${KDD_BENCH_FILTER:-.}" \
+      >"$results/$bench.$backend.json" 2>"$results/$bench.$backend.log" || {
       cat "$results/$bench.$backend.log" >&2
       exit 1
     }
@@ -33,9 +35,17 @@ for backend in sqlite postgresql; do
 done
 
 # name, SQLite ms, server ms, ratio
-printf '%-48s %12s %12s %7s\n' benchmark "sqlite ms" "server ms" ratio
-for bench in history_search import entry_window; do
-  join -t, <(grep '^"BM_' "$results/$bench.sqlite.csv" | cut -d, -f1,3 | sort) \
-           <(grep '^"BM_' "$results/$bench.postgresql.csv" | cut -d, -f1,3 | sort) |
-    awk -F, '{ printf "%-48s %12.1f %12.1f %7.2f\n", $1, $2, $3, ($2 > 0 ? $3 / $2 : 0) }'
-done
+python3 - "$results" <<'PY'
+import json, pathlib, sys
+results = pathlib.Path(sys.argv[1])
+print(f"{'benchmark':<44} {'sqlite ms':>10} {'server ms':>10} {'ratio':>6}")
+for bench in ("history_search", "import", "entry_window"):
+    runs = {}
+    for backend in ("sqlite", "postgresql"):
+        data = json.loads((results / f"{bench}.{backend}.json").read_text())
+        for b in data["benchmarks"]:
+            runs.setdefault(b["name"], {})[backend] = b["real_time"]
+    for name, t in runs.items():
+        s, p = t.get("sqlite", 0.0), t.get("postgresql", 0.0)
+        print(f"{name:<44} {s:>10.1f} {p:>10.1f} {p / s if s else 0:>6.2f}")
+PY
