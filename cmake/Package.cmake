@@ -5,7 +5,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS kddprint RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-foreach(tool kddprint-recognize kddprint-import kddprint-batch)
+foreach(tool kddprint-recognize kddprint-import kddprint-batch kddprint-db)
   if(TARGET ${tool})
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
@@ -33,7 +33,8 @@ set(kdd_name_kddprint "print courier waybills on pre-printed forms")
 set(kdd_name_kddprint-recognize "split address texts into receiver, telephone and address")
 set(kdd_name_kddprint-import "import spreadsheet rows into the address book or a batch list")
 set(kdd_name_kddprint-batch "print a batch of waybills without a window")
-foreach(program kddprint kddprint-recognize kddprint-import kddprint-batch)
+set(kdd_name_kddprint-db "move a shop's data between a data folder and a database server")
+foreach(program kddprint kddprint-recognize kddprint-import kddprint-batch kddprint-db)
   if(TARGET ${program})
     set(page ${KDD_DEBIAN_DOC}/${program}.1)
     add_custom_command(OUTPUT ${page}.gz
@@ -77,4 +78,6 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6sql6-sqlite, libqt6printsupport6, fonts-noto-cjk, fonts-arphic-gbsn00lp, fonts-arphic-uming, "
     "fonts-wqy-microhei, cups-client, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups, printer-driver-cups-pdf")
+# The database server back end (several packing stations) needs the Qt driver.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libqt6sql6-psql")
 include(CPack)

@@ -350,7 +350,7 @@ int main(int argc, char *argv[])
         return fail(DatabaseError, folderProblem);
     // The same schema steps as the window's start, so the print log exists;
     // a database from a newer program is read only (no log is written).
-    const kdd::SchemaUpgrade upgrade = kdd::SchemaUpgrade::run(programFolder.dataFile());
+    const kdd::SchemaUpgrade upgrade = kdd::SchemaUpgrade::runFor(programFolder);
     if (upgrade.outcome == kdd::SchemaUpgrade::Outcome::Failed)
         return fail(DatabaseError, upgrade.message());
     if (upgrade.outcome == kdd::SchemaUpgrade::Outcome::Newer)

@@ -103,7 +103,7 @@ int main(int argc, char *argv[])
     const kdd::LogFile log(programFolder);
     QVector<kdd::ShippingRow> rows;
     try {
-        kdd::Database db(programFolder.dataFile(), QStringLiteral("export-cli"), kdd::Database::Mode::ReadOnly);
+        kdd::Database db(programFolder, QStringLiteral("export-cli"), kdd::Database::Mode::ReadOnly);
         db.open();
         QString title;
         if (parser.isSet(templ)) {

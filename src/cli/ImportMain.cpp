@@ -196,7 +196,7 @@ int main(int argc, char *argv[])
     const kdd::LogFile log(programFolder);
     // The schema steps the window runs at start; a database from a newer
     // program is not written by this one.
-    const kdd::SchemaUpgrade upgrade = kdd::SchemaUpgrade::run(programFolder.dataFile());
+    const kdd::SchemaUpgrade upgrade = kdd::SchemaUpgrade::runFor(programFolder);
     if (!upgrade.ok())
         return fail(ImportFailed, upgrade.message());
     try {

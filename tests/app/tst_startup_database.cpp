@@ -2,6 +2,7 @@
 // naming the file and the cause, and "填写快递单" never opening nothing.
 #include "MessageRecorder.h"
 #include "TestSupport.h"
+#include "core/storage/DatabaseConfig.h"
 #include "ui/app/Application.h"
 #include "ui/app/MainMDI.h"
 #include "ui/entry/CheckKDD.h"
@@ -24,7 +25,7 @@ private slots:
     {
         test::TempProgramFolder tmp;
         test::MessageRecorder messages;
-        QVERIFY(checkDatabaseAtStart(tmp.folder().dataFile()));
+        QVERIFY(checkDatabaseAtStart(tmp.folder()));
         QCOMPARE(messages.texts(), QStringList());
     }
 
@@ -37,7 +38,7 @@ private slots:
         const QString file = tmp.folder().dataFile();
         {
             test::MessageRecorder messages;
-            QVERIFY(upgradeDatabaseAtStart(file));
+            QVERIFY(upgradeDatabaseAtStart(tmp.folder()));
             QCOMPARE(messages.texts(), QStringList());
             QCOMPARE(SchemaUpgrade::versionOf(file), currentSchemaVersion());
         }
@@ -47,12 +48,28 @@ private slots:
         }
         {
             test::MessageRecorder messages;
-            QVERIFY(upgradeDatabaseAtStart(file));
+            QVERIFY(upgradeDatabaseAtStart(tmp.folder()));
             QCOMPARE(messages.messages.size(), 1);
             QVERIFY(messages.last().contains(QStringLiteral("只读")));
             QVERIFY(MainDatabaseAccess::readOnly());
             MainDatabaseAccess::setReadOnly(false);
         }
+    }
+
+    // A station pointed at a server that does not answer: the start stops
+    // with a message naming the server, not a crash.
+    void unreachableServerStopsTheStartWithItsName()
+    {
+        test::TempProgramFolder tmp;
+        DatabaseConfig config;
+        config.backend = DatabaseConfig::Backend::PostgreSql;
+        config.connection = QStringLiteral("host=/nonexistent-kdd-socket port=5999 dbname=shop user=kdd");
+        QVERIFY(DatabaseConfig::write(tmp.folder(), config));
+        test::MessageRecorder messages;
+        QVERIFY(!checkDatabaseAtStart(tmp.folder()));
+        QCOMPARE(messages.messages.size(), 1);
+        QVERIFY2(messages.last().contains(QStringLiteral("连接不上数据库服务器 /nonexistent-kdd-socket:5999 上的数据库 shop")),
+                 qPrintable(messages.last()));
     }
 
     void unusableDatabaseStopsTheStartWithItsName_data()
@@ -73,7 +90,7 @@ private slots:
         f.write(content);
         f.close();
         test::MessageRecorder messages;
-        QVERIFY(!checkDatabaseAtStart(file));
+        QVERIFY(!checkDatabaseAtStart(tmp.folder()));
         QCOMPARE(messages.messages.size(), 1);
         QCOMPARE(messages.messages.first().caption, QStringLiteral("错误"));
         QVERIFY(messages.last().contains(file));

@@ -212,11 +212,10 @@ private slots:
         QCOMPARE(row.text("批打分组"), QString());
         QVERIFY(!row.value("邮编").isNull());   // stored as typed: empty, not missing
 
-        db.execCommand(QStringLiteral("create trigger refuse before insert on ReceiverList when new.全称='坏' "
-                                      "begin select raise(abort, 'refused'); end"));
+        test::refuseWrites(db, "ReceiverList", "insert", "全称", "坏");
         QVERIFY_THROWS_EXCEPTION(DbError, ReceiverList(db).add({receiver("好"), receiver("坏")}));
         QCOMPARE(db.scalar("select count(*) from ReceiverList").toInt(), 1);
-        db.execCommand(QStringLiteral("drop trigger refuse"));
+        test::allowWrites(db, "ReceiverList", "insert");
     }
 
     // "全部列表" clears every list; a name only its list; an empty name the
@@ -481,8 +480,7 @@ private slots:
         fill(db);
         const int id = db.scalar("select min(ID) from ReceiverList").toInt();
         for (const char *event : {"insert", "delete", "update"})
-            db.execCommand(QStringLiteral("create trigger refuse_%1 before %1 on ReceiverList "
-                                          "begin select raise(abort, 'refused'); end").arg(event));
+            test::refuseWrites(db, "ReceiverList", event);
         const QRegularExpression logged(QStringLiteral("statement failed:.*refused"));
         QTest::ignoreMessage(QtWarningMsg, logged);
         QVERIFY_THROWS_EXCEPTION(DbError, ReceiverList(db).add({receiver("好")}));
@@ -500,7 +498,7 @@ private slots:
         QCOMPARE(refused.size(), 1);
         QCOMPARE(model.text(0, "电话"), QStringLiteral("010-1234"));
         for (const char *event : {"insert", "delete", "update"})
-            db.execCommand(QStringLiteral("drop trigger refuse_%1").arg(event));
+            test::allowWrites(db, "ReceiverList", event);
     }
 
     // One quoting for names in statements, and a checked one for columns

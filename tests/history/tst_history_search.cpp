@@ -188,6 +188,8 @@ private slots:
     }
     void partyIndexFindsWhatTheScanFinds()
     {
+        if (test::onServer())
+            QSKIP("the server has one search path: its trigram index serves the scan");
         QFETCH(bool, olderFile);
         test::TempProgramFolder tmp;
         Database db(tmp.folder(), "t");
@@ -289,6 +291,8 @@ private slots:
     // would lead to nearly every row one by one.
     void partyIndexLeftAsideForCommonTexts()
     {
+        if (test::onServer())
+            QSKIP("the server has one search path: its trigram index serves the scan");
         test::TempProgramFolder tmp;
         Database db(tmp.folder(), "t");
         {

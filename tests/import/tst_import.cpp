@@ -282,8 +282,7 @@ private slots:
     void refusedRowIsLoggedAsError()
     {
         Import im;
-        im.db.execCommand("create trigger refuse before insert on ckPersonalInfoTable when new.全称='坏' "
-                          "begin select raise(abort, 'refused'); end");
+        test::refuseWrites(im.db, "ckPersonalInfoTable", "insert", "全称", "坏");
         const ImportResult r = im.run({kHeader, {"好", "a", "1"}, {"坏", "b", "2"}, {"也好", "c", "3"}, {}});
         QCOMPARE(r.added, 2);
         QCOMPARE(r.failed, 1);
@@ -297,6 +296,8 @@ private slots:
     // stored, and nothing is counted as imported.
     void failedCommitCountsNothing()
     {
+        if (test::onServer())
+            QSKIP("a commit refused by SQLite's deferred foreign keys");
         Import im;
         im.db.execCommand("PRAGMA foreign_keys=ON");
         im.db.execCommand("create temp table guard_parent (id integer primary key)");
@@ -316,6 +317,8 @@ private slots:
     // and tells the row's cause, not the failed commit that follows it.
     void rolledBackBatchReportsTheCause()
     {
+        if (test::onServer())
+            QSKIP("the server undoes the refused statement only, never a whole batch by itself");
         Import im;
         im.db.execCommand("create trigger refuse before insert on ckPersonalInfoTable when new.全称='坏' "
                           "begin select raise(rollback, 'database or disk is full'); end");

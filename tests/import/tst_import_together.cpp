@@ -74,7 +74,7 @@ private slots:
         QCOMPARE(result.duplicates, kRows - atRow + 1);
         QCOMPARE(mine.scalar(QStringLiteral("select count(*) from CKPersonalInfoTable")).toInt(), before + kRows);
         QCOMPARE(mine.scalar(QStringLiteral("select count(*) from (select 全称 from CKPersonalInfoTable"
-                                            " group by 全称, 联系人, 电话 having count(*) > 1)")).toInt(), 0);
+                                            " group by 全称, 联系人, 电话 having count(*) > 1) d")).toInt(), 0);
     }
 };
 

@@ -219,6 +219,8 @@ private slots:
 
     void corruptFileIsReportedAndLeftUntouched()
     {
+        if (test::onServer())
+            QSKIP("the data lie on the server: the file is not read");
         test::TempProgramFolder tmp;
         const QString path = tmp.folder().dataFile();
         {
@@ -324,6 +326,10 @@ private slots:
     void gbkCollationSortsInCodePageOrder()
     {
         QFETCH(QStringList, sorted);
+        // The server sorts every Chinese character by its pinyin, also those
+        // the code page lacks.
+        if (test::onServer() && QByteArray(QTest::currentDataTag()) == "outside GBK")
+            QSKIP("pinyin order on the server");
         test::TempProgramFolder tmp;
         Database db(tmp.folder(), "t");
         QStringList shuffled = sorted;

@@ -109,8 +109,8 @@ RowSet AddressBook::listAll(const QString &sortField, const QString &sortOrder)
 QStringList AddressBook::groups()
 {
     QStringList out;
-    for (const QString &g : m_db.openQuery(QStringLiteral("SELECT distinct ifnull(分组,'') FROM CKPersonalInfoTable "
-                                                           "order by 1 collate GBK desc")).columnTexts())
+    for (const QString &g : m_db.openQuery(QStringLiteral("select g from (SELECT distinct ifnull(分组,'') as g FROM CKPersonalInfoTable) d "
+                                                           "order by g collate GBK desc")).columnTexts())
         if (!out.contains(g))
             out << g;
     return out;

@@ -44,10 +44,8 @@ QString HistorySearch::sortColumn(const QString &requested)
 bool HistorySearch::hasPartyIndex()
 {
     if (!m_hasPartyIndex) {
-        const QVariant n = m_db.scalar(
-            QStringLiteral("select count(*) from sqlite_master where name in (?,?,?)"),
+        m_hasPartyIndex = m_db.schemaHas(
             {kPartyIndexTable, kPartyIndexTable + QStringLiteral("_insert"), kPartyIndexTable + QStringLiteral("_update")});
-        m_hasPartyIndex = n.toInt() == 3;
     }
     return *m_hasPartyIndex;
 }

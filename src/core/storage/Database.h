@@ -8,6 +8,9 @@
 #include <QVariant>
 #include <QVector>
 
+#include "ServerConnection.h"
+
+#include <optional>
 #include <stdexcept>
 
 namespace kdd {
@@ -70,10 +73,15 @@ private:
     qsizetype m_pos = 0;
 };
 
-// One connection to an SQLite database file. Every window that touches the
-// data owns one under its own name. The file must exist: the program never
-// creates or upgrades the main database (package files are the exception
-// and ask for it). Values always go into statements as bound parameters.
+// One connection to the data: an SQLite database file, or a database on a
+// PostgreSQL server when the data folder's config.ini says so (see
+// DatabaseConfig). Every window that touches the data owns one under its
+// own name. The file must exist: the program never creates or upgrades the
+// main database (package files are the exception and ask for it). Values
+// always go into statements as bound parameters. Statements are written as
+// SQLite reads them; on the server the few constructs that differ are
+// rewritten here (ServerDialect), so nothing outside this folder knows which
+// back end runs.
 class Database
 {
 public:
@@ -84,10 +92,14 @@ public:
     // lie on read-only media.
     enum class Mode { ExistingFile, CreateIfMissing, ReadOnly };
 
-    // The main database of a program folder.
-    Database(const ProgramFolder &folder, const QString &connectionName);
+    // The main database of a program folder, on the back end its config.ini
+    // names; ReadOnly opens it for reading only (on the server: every
+    // transaction read-only).
+    Database(const ProgramFolder &folder, const QString &connectionName, Mode mode = Mode::ExistingFile);
     // Any database file (template packages).
     Database(const QString &filePath, const QString &connectionName, Mode mode);
+    // A database on a server.
+    Database(const ServerConnection &server, const QString &connectionName);
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
@@ -101,6 +113,13 @@ public:
     static QString checkFile(const QString &filePath);
 
     const QString &filePath() const { return m_filePath; }
+    // Whether the data lies on a database server.
+    bool isServer() const { return m_server.has_value(); }
+    // This station's name when the data lie on a server (settings of the
+    // station's own printer are kept under it), "" for the file.
+    const QString &station() const { return m_station; }
+    // The file, or the server as the seller reads it in a message.
+    QString location() const { return m_server ? m_server->description() : m_filePath; }
 
     // Opens on first use; throws DbError.
     void open();
@@ -155,7 +174,9 @@ public:
     class Transaction
     {
     public:
-        explicit Transaction(Database &db);
+        // snapshot: every read sees the data as they were at the start, also
+        // on the server (where reads otherwise see each statement's moment).
+        explicit Transaction(Database &db, bool snapshot = false);
         ~Transaction();
         Transaction(const Transaction &) = delete;
         Transaction &operator=(const Transaction &) = delete;
@@ -172,6 +193,11 @@ public:
     };
     // How many transactions are open on this connection.
     int transactionDepth() const { return m_transactionDepth; }
+
+    // Whether every named table, index or trigger exists. On the server the
+    // SQLite file's full-text index and its triggers never do: its trigram
+    // index serves the same searches without them.
+    bool schemaHas(const QStringList &names);
 
     // The real columns of a table, for checking names that come from outside
     // before they go into a statement.
@@ -197,11 +223,20 @@ public:
 
 private:
     QSqlQuery run(const QString &sql, const QVariantList &params, bool forwardOnly = true);
+    void openServer(QSqlDatabase &db);
+    // The statement as the back end reads it.
+    QString dialect(const QString &sql) const;
+    // The new row's id on this connection after an INSERT ran on q.
+    qint64 lastInsertId(const QSqlQuery &q, const QString &sql);
     // Runs a transaction control statement; throws DbError.
     void control(const QString &sql);
     [[noreturn]] void fail(const QSqlQuery &q, const QString &sql);
 
     QString m_filePath;
+    std::optional<ServerConnection> m_server;
+    // Why the data folder's [Database] section cannot be used.
+    QString m_configProblem;
+    QString m_station;
     QString m_connectionName;
     Mode m_mode;
     int m_transactionDepth = 0;

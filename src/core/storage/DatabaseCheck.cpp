@@ -1,6 +1,11 @@
 #include "DatabaseCheck.h"
 
 #include "Database.h"
+#include "DatabaseConfig.h"
+#include "ServerSchema.h"
+#include "core/util/ProgramFolder.h"
+
+#include "Database.h"
 
 #include "core/util/Log.h"
 
@@ -104,6 +109,8 @@ QString DatabaseCheck::message() const
         return QStringLiteral("数据库文件是只读的：%1").arg(path);
     case Problem::CannotOpen:
         return QStringLiteral("无法打开数据库文件：%1（%2）").arg(path, detail);
+    case Problem::Server:
+        return detail;
     }
     return {};
 }
@@ -127,8 +134,32 @@ QString DatabaseCheck::advice() const
         return stillWorks + QStringLiteral("请取消该文件的只读属性后重新启动软件。");
     case Problem::CannotOpen:
         return QStringLiteral("请关闭可能正在使用该文件的其他程序后再试。");
+    case Problem::Server:
+        return QStringLiteral("请检查数据库服务器和网络后重新启动软件；"
+                              "要改用本机的数据文件，把 config/config.ini 中 [Database] 的 backend 改为 sqlite。");
     }
     return {};
+}
+
+DatabaseCheck DatabaseCheck::runFor(const ProgramFolder &folder)
+{
+    const DatabaseConfig config = DatabaseConfig::read(folder);
+    if (!config.usesServer())
+        return run(folder.dataFile());
+    DatabaseCheck result;
+    result.path = config.connection;
+    try {
+        Database db(folder, QStringLiteral("database-check"));
+        db.open();
+        if (!ServerSchema::exists(db))
+            throw DbError(QStringLiteral("%1中还没有本软件的数据：请先用 kddprint-db copy 把一个数据文件夹复制进去。")
+                              .arg(db.location()));
+        result.readable = true;
+    } catch (const DbError &e) {
+        result.problem = Problem::Server;
+        result.detail = e.message();
+    }
+    return result;
 }
 
 DatabaseCheck DatabaseCheck::run(const QString &path)

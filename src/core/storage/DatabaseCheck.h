@@ -4,6 +4,8 @@
 
 namespace kdd {
 
+class ProgramFolder;
+
 // What the program can do with its database file, found out at start
 // before any window needs it. The file is read through SQLite only: any
 // other descriptor on it would, once closed, drop the POSIX locks SQLite
@@ -18,6 +20,7 @@ struct DatabaseCheck
         ReadOnlyFolder,   // the folder cannot be written: SQLite keeps its -wal/-shm files there
         ReadOnlyFile,     // the file cannot be written
         CannotOpen,       // anything else SQLite refused (locked, I/O error)
+        Server,           // the database server refused or cannot be reached (detail says which)
     };
 
     Problem problem = Problem::None;
@@ -42,6 +45,9 @@ struct DatabaseCheck
     // with broken table pages shows here and not in the middle of a save.
     // It reads a handful of pages per table, never the whole file.
     static DatabaseCheck run(const QString &path);
+    // The data folder's database on whichever back end it lies: the file as
+    // above, or a connection to the server and its schema.
+    static DatabaseCheck runFor(const ProgramFolder &folder);
 };
 
 } // namespace kdd

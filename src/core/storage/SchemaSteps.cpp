@@ -61,6 +61,15 @@ const QList<SchemaStep> &schemaSteps()
              QStringLiteral("ALTER TABLE PrintLogPage ADD COLUMN formNumber TEXT NOT NULL DEFAULT ''"),
              QStringLiteral("ALTER TABLE PrintLogPage ADD COLUMN waybillId INTEGER NOT NULL DEFAULT 0"),
          }},
+        {3, QStringLiteral("whole-print offsets of each station's printer (data on a server)"),
+         {
+             QStringLiteral("CREATE TABLE IF NOT EXISTS StationOffsets ("
+                            " station TEXT NOT NULL,"
+                            " CheckTypeID INTEGER NOT NULL,"
+                            " XMove INTEGER NOT NULL DEFAULT 0,"
+                            " YMove INTEGER NOT NULL DEFAULT 0,"
+                            " PRIMARY KEY (station, CheckTypeID))"),
+         }},
     };
     return steps;
 }

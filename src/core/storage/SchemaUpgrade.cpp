@@ -1,7 +1,10 @@
 #include "SchemaUpgrade.h"
 
 #include "Database.h"
+#include "DatabaseConfig.h"
 #include "MainDatabaseAccess.h"
+#include "ServerSchema.h"
+#include "core/util/ProgramFolder.h"
 #include "core/util/Log.h"
 
 #include <QFile>
@@ -136,6 +139,57 @@ SchemaUpgrade SchemaUpgrade::run(const QString &dataFile, const QDate &today, co
         result.outcome = Outcome::Failed;
         result.detail = e.message();
         qCWarning(lcDb).noquote() << "schema upgrade failed:" << e.message();
+    }
+    return result;
+}
+
+SchemaUpgrade SchemaUpgrade::runFor(const ProgramFolder &folder, const QDate &today, const QList<SchemaStep> &steps)
+{
+    if (!DatabaseConfig::read(folder).usesServer())
+        return run(folder.dataFile(), today, steps);
+    Database server(folder, QStringLiteral("schema-upgrade"));
+    return runOnServer(server, steps);
+}
+
+SchemaUpgrade SchemaUpgrade::runOnServer(Database &server, const QList<SchemaStep> &steps)
+{
+    SchemaUpgrade result;
+    const int newest = steps.isEmpty() ? 0 : steps.last().version;
+    result.programVersion = newest;
+    try {
+        if (!ServerSchema::exists(server))
+            throw DbError(QStringLiteral("%1中还没有本软件的数据：请先用 kddprint-db copy 把一个数据文件夹复制进去。")
+                              .arg(server.location()));
+        result.fromVersion = result.toVersion = ServerSchema::version(server);
+        if (result.fromVersion > newest) {
+            result.outcome = Outcome::Newer;
+            MainDatabaseAccess::setReadOnly(true);
+            qCWarning(lcDb) << "server schema version" << result.fromVersion << "is newer than this program's"
+                            << newest << ": opened read-only";
+            return result;
+        }
+        if (result.fromVersion == newest)
+            return result;
+        for (const SchemaStep &step : steps) {
+            Database::Transaction t(server);
+            // Two stations starting at once: the second waits here and then
+            // finds the step done.
+            server.execCommand(QStringLiteral("LOCK TABLE kdd_schema IN EXCLUSIVE MODE"));
+            if (ServerSchema::version(server) >= step.version)
+                continue;
+            for (const QString &sql : step.statements)
+                for (const QString &statement : ServerSchema::translateDdl(sql))
+                    server.execCommand(statement);
+            ServerSchema::setVersion(server, step.version);
+            t.commit();
+            result.toVersion = step.version;
+            qCInfo(lcDb).noquote() << "server schema step" << step.version << "done:" << step.purpose;
+        }
+        result.outcome = Outcome::Upgraded;
+    } catch (const DbError &e) {
+        result.outcome = Outcome::Failed;
+        result.detail = e.message();
+        qCWarning(lcDb).noquote() << "server schema upgrade failed:" << e.message();
     }
     return result;
 }

@@ -7,6 +7,9 @@
 
 namespace kdd {
 
+class Database;
+class ProgramFolder;
+
 // Brings the main database to the program's schema version at start, after
 // the program folder is found and before any window or command opens it:
 // reads PRAGMA user_version, copies the file through SQLite's backup API to
@@ -33,6 +36,13 @@ public:
     // Runs the steps on the database file (Data/EPData.ini of the folder).
     static SchemaUpgrade run(const QString &dataFile, const QDate &today = QDate::currentDate(),
                              const QList<SchemaStep> &steps = schemaSteps());
+
+    // The data folder's database, on whichever back end it lies.
+    static SchemaUpgrade runFor(const ProgramFolder &folder, const QDate &today = QDate::currentDate(),
+                                const QList<SchemaStep> &steps = schemaSteps());
+    // Runs the steps on a server database. No backup is made there: the
+    // server's own backups (or kddprint-db copy into a folder) keep it.
+    static SchemaUpgrade runOnServer(Database &server, const QList<SchemaStep> &steps = schemaSteps());
 
     // The file's schema version (PRAGMA user_version); throws DbError.
     static int versionOf(const QString &dataFile);

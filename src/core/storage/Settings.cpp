@@ -12,12 +12,28 @@ Settings::Settings(Database &db, MissingReporter reportMissing)
 {
 }
 
+bool Settings::isStationSetting(const QString &name)
+{
+    return name.compare(SettingName::DefaultPrinter, Qt::CaseInsensitive) == 0;
+}
+
+QString Settings::rowName(const QString &name) const
+{
+    // Stations sharing a server each lock their own bill printer.
+    if (m_db.isServer() && isStationSetting(name))
+        return name + QLatin1Char('@') + m_db.station();
+    return name;
+}
+
 std::optional<QString> Settings::value(const QString &name)
 {
     const RowSet rows = m_db.openQuery(
-        QStringLiteral("Select cvalue From configtable Where ltrim(rtrim(cname))=?"), {name});
+        QStringLiteral("Select cvalue From configtable Where ltrim(rtrim(cname))=?"), {rowName(name)});
     if (rows.recordCount() > 0)
         return rows.text(QStringLiteral("cvalue"));
+    // A station that has locked no printer yet has none locked.
+    if (rowName(name) != name)
+        return QString();
     return std::nullopt;
 }
 
@@ -26,10 +42,11 @@ void Settings::setValue(const QString &name, const QString &value)
     // One transaction: two programs switching the same option at once
     // cannot both find no row and insert two.
     Database::Transaction transaction(m_db);
+    const QString row = rowName(name);
     const int changed = m_db.execCommand(
-        QStringLiteral("update configtable set cvalue=? Where cname=?"), {value, name});
+        QStringLiteral("update configtable set cvalue=? Where cname=?"), {value, row});
     if (changed == 0)
-        m_db.execCommand(QStringLiteral("insert into configtable (cvalue,cname) values(?,?)"), {value, name});
+        m_db.execCommand(QStringLiteral("insert into configtable (cvalue,cname) values(?,?)"), {value, row});
     transaction.commit();
 }
 

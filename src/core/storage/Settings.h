@@ -44,12 +44,19 @@ public:
     // false when the database refused.
     bool setConfigByname(const QString &name, const QString &value);
 
+    // Settings of one station's own printer: with the data on a server each
+    // station keeps its own row ("defaultprinter@<station>"); everything
+    // else is the shop's, shared by all stations.
+    static bool isStationSetting(const QString &name);
+
     // A system option is on when its value is exactly "yes" or "1".
     static bool isOn(const QString &value);
     // Remembered tick boxes count as ticked only for "checked".
     static bool isChecked(const QString &value);
 
 private:
+    QString rowName(const QString &name) const;
+
     Database &m_db;
     MissingReporter m_reportMissing;
 };

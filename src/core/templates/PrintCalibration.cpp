@@ -3,6 +3,7 @@
 #include "TemplateAdmin.h"
 #include "TemplateStore.h"
 #include "core/storage/Database.h"
+#include "core/storage/StationOffsets.h"
 #include "core/util/TextUtils.h"
 
 #include <QUrl>
@@ -72,6 +73,17 @@ std::optional<TemplateRow> PrintCalibration::templateRow(int id)
 
 int PrintCalibration::storeOffsets(int id, const TemplateOffsets &offsets)
 {
+    if (StationOffsets::perStation(m_db)) {
+        // The offsets are this station's; size and direction the form's.
+        Database::Transaction transaction(m_db);
+        const int changed = m_db.execCommand(
+            QStringLiteral("Update CKTypeTable set THeight=?,TWidth=?,HVPrint=? where CheckTypeID=?"),
+            {offsets.tHeight, offsets.tWidth, offsets.sideways ? 1 : 0, id});
+        if (changed > 0)
+            StationOffsets::store(m_db, id, offsets.xMove, offsets.yMove);
+        transaction.commit();
+        return changed;
+    }
     return m_db.execCommand(
         QStringLiteral("Update CKTypeTable set XMove=?,YMove=?,THeight=?,TWidth=?,HVPrint=? where CheckTypeID=?"),
         {offsets.xMove, offsets.yMove, offsets.tHeight, offsets.tWidth, offsets.sideways ? 1 : 0, id});
@@ -92,7 +104,16 @@ int PrintCalibration::applyToAllTemplates(int xMove, int yMove, int hvPrint, boo
     // Either every template takes the printer's values or none does.
     Database::Transaction transaction(m_db);
     int changed = 0;
-    if (directionToAll) {
+    if (StationOffsets::perStation(m_db)) {
+        const RowSet rows = m_db.openQuery(QStringLiteral("select CheckTypeID, HVPrint from ckTypeTable"));
+        for (int r = 0; r < rows.recordCount(); ++r) {
+            StationOffsets::store(m_db, rows.at(r, 0).toInt(), xMove, yMove);
+            if (directionToAll || showsSideways(rows.at(r, 1).toString()) == (hvPrint != 0))
+                m_db.execCommand(QStringLiteral("update ckTypeTable set HVPrint=? where CheckTypeID=?"),
+                                 {hvPrint, rows.at(r, 0)});
+        }
+        changed = rows.recordCount();
+    } else if (directionToAll) {
         changed = m_db.execCommand(QStringLiteral("update ckTypeTable set XMove=?,YMove=?,HVPrint=?"),
                                    {xMove, yMove, hvPrint});
     } else {

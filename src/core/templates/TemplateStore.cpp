@@ -2,6 +2,7 @@
 
 #include "BillKinds.h"
 #include "core/storage/Database.h"
+#include "core/storage/StationOffsets.h"
 #include "core/util/TextUtils.h"
 
 namespace kdd {
@@ -74,6 +75,7 @@ std::optional<TemplateRow> TemplateStore::templateRow(int id)
     row.typeDescribe = rows.text(QStringLiteral("TypeDescribe"));
     row.xMove = rows.integer(QStringLiteral("XMove"));
     row.yMove = rows.integer(QStringLiteral("YMove"));
+    StationOffsets::apply(m_db, row.id, row.xMove, row.yMove);
     row.tHeight = rows.integer(QStringLiteral("THeight"));
     row.tWidth = rows.integer(QStringLiteral("TWidth"));
     row.hvPrint = rows.text(QStringLiteral("HVPrint"));

@@ -38,9 +38,9 @@ bool installQtTranslations()
     return QCoreApplication::installTranslator(translator);
 }
 
-bool checkDatabaseAtStart(const QString &dataFile)
+bool checkDatabaseAtStart(const ProgramFolder &folder)
 {
-    const DatabaseCheck database = DatabaseCheck::run(dataFile);
+    const DatabaseCheck database = DatabaseCheck::runFor(folder);
     if (database.problem == DatabaseCheck::Problem::None)
         return true;
     const QString text = database.message() + QStringLiteral("\n\n") + database.advice();
@@ -52,13 +52,13 @@ bool checkDatabaseAtStart(const QString &dataFile)
     return true;
 }
 
-bool upgradeDatabaseAtStart(const QString &dataFile)
+bool upgradeDatabaseAtStart(const ProgramFolder &folder)
 {
     // A file that cannot be written was warned about already: it is read
     // as it stands, and what needs the newer schema (the print log) waits.
-    if (DatabaseCheck::run(dataFile).readOnly())
+    if (DatabaseCheck::runFor(folder).readOnly())
         return true;
-    const SchemaUpgrade upgrade = SchemaUpgrade::run(dataFile);
+    const SchemaUpgrade upgrade = SchemaUpgrade::runFor(folder);
     switch (upgrade.outcome) {
     case SchemaUpgrade::Outcome::Current:
     case SchemaUpgrade::Outcome::Upgraded:
@@ -77,7 +77,7 @@ QWidget *createEntryWindow(AppContext &context)
 {
     // The entry window reads templates, lists and parties as it opens: say
     // why it cannot, rather than open nothing.
-    const DatabaseCheck database = DatabaseCheck::run(context.programFolder().dataFile());
+    const DatabaseCheck database = DatabaseCheck::runFor(context.programFolder());
     if (!database.usable()) {
         Messages::error(database.message() + QStringLiteral("\n\n") + database.advice(), QStringLiteral("错误"),
                         context.frame());
@@ -124,10 +124,10 @@ int runApplication(int argc, char **argv)
 
     // The program never creates its database: without one it can read
     // nothing can work; a read-only one still shows and prints.
-    if (!checkDatabaseAtStart(folder.dataFile()))
+    if (!checkDatabaseAtStart(folder))
         return 1;
     // The schema steps run before any window reads the file.
-    if (!upgradeDatabaseAtStart(folder.dataFile()))
+    if (!upgradeDatabaseAtStart(folder))
         return 1;
     // What a killed earlier run left half-done (a template import, an INI
     // write) is completed or taken back before any window reads templates.
