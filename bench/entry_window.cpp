@@ -5,8 +5,8 @@
 #include "TestSupport.h"
 #include "core/storage/Database.h"
 #include "ui/app/MainMDI.h"
-#include "ui/app/SidePanel.h"
 #include "ui/entry/CheckKDD.h"
+#include "ui/services/WindowServices.h"
 
 #include <QApplication>
 
@@ -34,9 +34,10 @@ struct Data
                              i % 2 ? QStringLiteral("收件单位") : QStringLiteral("发件单位"), i % 50});
             t.commit();
         }
-        ui::Tfm_Main::setPrinterLister([] { return QStringList(); });
-        ui::SidePanel::setInternetCheck([] { return false; });
-        main = std::make_unique<ui::Tfm_Main>(tmp.folder(), false);
+        ui::WindowServices services;
+        services.installedPrinters = [] { return QStringList(); };
+        services.internetAvailable = [] { return false; };
+        main = std::make_unique<ui::Tfm_Main>(tmp.folder(), services, false);
         main->FormCreate();
     }
 
