@@ -297,7 +297,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<Tfm_Main> main;
     bench.measure(QStringLiteral("start"), QStringLiteral("start to main window (database check included)"),
                   QStringLiteral("< 1 s"), [&] {
-                      if (!checkDatabaseAtStart(folder.dataFile()) || !upgradeDatabaseAtStart(folder.dataFile()))
+                      if (!checkDatabaseAtStart(folder) || !upgradeDatabaseAtStart(folder))
                           std::fprintf(stderr, "database check failed\n");
                       settleInterruptedWork(folder);
                       TemplatePaper::fillMissingSizes(folder, ProgramFolder::deliveredFolder());

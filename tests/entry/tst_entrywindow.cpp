@@ -390,6 +390,10 @@ private slots:
         f.child<QLineEdit>("zdSKR")->setFocus();
         auto *pick = f.child<QComboBox>("cb_SKR");
         QTRY_VERIFY(pick->isVisible());
+        // The list is read on entering the box, so it holds the parties
+        // stored after the window opened.
+        QVERIFY(pick->findText(QStringLiteral("深圳阿布公司")) >= 0);
+        QVERIFY(pick->findText(QStringLiteral("阿伯公司")) >= 0);
         pick->setEditText("%ab");
         f.child<QLineEdit>("zdTime")->setFocus();
         QTRY_VERIFY(!pick->isVisible());

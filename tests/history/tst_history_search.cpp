@@ -5,6 +5,7 @@
 #include "core/history/HistorySearch.h"
 #include "core/storage/Database.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -155,6 +156,8 @@ private slots:
         Database db(tmp.folder(), "t");
         HistorySearch search(db);
         QCOMPARE(HistorySearch::feeTotalText(search.feeTotal({})), QString());   // no row has a fee
+        QCOMPARE(search.summary({}).count, 0);
+        QCOMPARE(search.summary({}).feeTotal, std::nullopt);
         insert(db, {"甲", "", "", "", "2024-01-01", "", "12.5", ""});
         insert(db, {"乙", "", "", "", "2024-01-01", "", "7", ""});
         insert(db, {"丙", "", "", "", "2024-01-01", "", "", ""});
@@ -316,6 +319,40 @@ private slots:
         QCOMPARE(all.count, HistorySearch::kFewMatches + 2);
         QCOMPARE(all.count, search.count({}));
         QCOMPARE(all.feeTotal, search.feeTotal({}));
+    }
+
+    // The pick lists: each different text once, blanks left out, in the
+    // column's order; past the seek limit the list is read by a walk and
+    // is the same.
+    void pickListsHoldEachTextOnce()
+    {
+        test::TempProgramFolder tmp;
+        Database db(tmp.folder(), "t");
+        HistorySearch search(db);
+        QCOMPARE(search.distinctGoods(), QStringList());
+        for (const char *goods : {"书籍", "", "  ", "衣服", "书籍", "Book", "book"})
+            insert(db, {"甲", "", "", "", "2024-01-01", QString::fromUtf8(goods), "", ""});
+        insert(db, {"乙", "", "", "", "2024-01-01", QString(), "", ""});
+        QStringList goods = search.distinctGoods();
+        QCOMPARE(goods.size(), 3);
+        QCOMPARE(goods.at(0).toLower(), QStringLiteral("book"));
+        QVERIFY(goods.contains(QStringLiteral("书籍")) && goods.contains(QStringLiteral("衣服")));
+        QCOMPARE(search.distinctTitles(), QStringList({"顺丰速运"}));
+
+        QStringList expected;
+        {
+            Database::Transaction t(db);
+            for (int i = 0; i < 2100; ++i) {
+                const QString text = QStringLiteral("物品%1").arg(i, 4, 10, QLatin1Char('0'));
+                insert(db, {"丙", "", "", "", "2024-01-02", text, "", ""});
+                expected << text;
+            }
+            t.commit();
+        }
+        expected << goods;
+        goods = search.distinctGoods();
+        QCOMPARE(goods.size(), 2103);
+        QCOMPARE(QSet<QString>(goods.begin(), goods.end()), QSet<QString>(expected.begin(), expected.end()));
     }
 
     void sortColumnIsCheckedAndDirectionsFollowTheButtons()

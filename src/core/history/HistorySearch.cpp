@@ -180,10 +180,16 @@ std::optional<double> HistorySearch::feeTotal(const HistoryConditions &condition
 HistorySearch::Summary HistorySearch::summary(const HistoryConditions &conditions)
 {
     // One pass: the fee column sits in the party and fee indexes, so the
-    // pass reads an index, not the waybills.
+    // pass reads an index, not the waybills. Over every waybill (the
+    // window's opening, "全部") the fee index walks the few different fees
+    // in order, each read as a number once for all its waybills rather
+    // than once per waybill.
     const RowSet rows = m_db.openQuery(
-        QStringLiteral("select count(*), sum(feeamount(总费用)) from dataKDDTable where 1=1 ")
-            + conditions.sql,
+        conditions.isEmpty()
+            ? QStringLiteral("select sum(n), sum(feeamount(fee) * n) from "
+                             "(select 总费用 as fee, count(*) as n from dataKDDTable group by 总费用) as fees")
+            : QStringLiteral("select count(*), sum(feeamount(总费用)) from dataKDDTable where 1=1 ")
+                + conditions.sql,
         conditions.params);
     Summary s;
     s.count = rows.at(0, 0).toInt();
@@ -201,8 +207,23 @@ QString HistorySearch::feeTotalText(std::optional<double> total)
 
 QStringList HistorySearch::distinct(const QString &column)
 {
+    // The column's index holds every waybill but usually few different
+    // values: each step seeks the next value past the last one found, so
+    // the list costs a seek per value instead of a walk over every waybill.
+    // Past a few thousand values the walk is cheaper again.
+    constexpr int kSeeks = 2000;
+    RowSet rows = m_db.openQuery(
+        QStringLiteral("with recursive found(v) as ("
+                       "select min(%1) from dataKDDTable "
+                       "union all "
+                       "select (select min(%1) from dataKDDTable where %1 > found.v) from found "
+                       "where found.v is not null) "
+                       "select v from found where v is not null limit ?")
+            .arg(column),
+        {kSeeks + 1});
+    if (rows.recordCount() > kSeeks)
+        rows = m_db.openQuery(QStringLiteral("select distinct %1 from dataKDDTable order by %1").arg(column));
     QStringList out;
-    const RowSet rows = m_db.openQuery(QStringLiteral("Select distinct %1 From dataKDDTable").arg(column));
     for (int r = 0; r < rows.recordCount(); ++r) {
         const QString v = rows.at(r, 0).toString();
         if (!trimBlanks(v).isEmpty())

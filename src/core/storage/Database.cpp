@@ -369,31 +369,23 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params, bool for
         q.setForwardOnly(forwardOnly && !m_server);
         // The server prepares only plain statements: one without values
         // (schema changes, SET, LOCK) is sent as it is.
-        if (m_server && params.isEmpty()) {
-            if (q.exec(text)) {
-                savepoint.succeeded();
-                return q;
+        const bool plain = m_server && params.isEmpty();
+        if (!plain) {
+            if (!q.prepare(text)) {
+                savepoint.failed();
+                // A connection the server dropped (restarted, network back)
+                // fails before the statement ran: connect afresh and run it.
+                if (m_server && attempt == 0 && m_transactionDepth == 0
+                    && ServerDialect::isConnectionLost(q.lastError())) {
+                    close();
+                    continue;
+                }
+                fail(q, text);
             }
-            savepoint.failed();
-            if (retryable && ServerDialect::isRetryable(q.lastError())) {
-                QThread::msleep(20 * (attempt + 1));
-                continue;
-            }
-            fail(q, text);
+            for (const QVariant &p : params)
+                q.addBindValue(p);
         }
-        if (!q.prepare(text)) {
-            savepoint.failed();
-            // A connection the server dropped (restarted, network back)
-            // fails before the statement ran: connect afresh and run it.
-            if (m_server && attempt == 0 && m_transactionDepth == 0 && ServerDialect::isConnectionLost(q.lastError())) {
-                close();
-                continue;
-            }
-            fail(q, text);
-        }
-        for (const QVariant &p : params)
-            q.addBindValue(p);
-        if (q.exec()) {
+        if (plain ? q.exec(text) : q.exec()) {
             savepoint.succeeded();
             return q;
         }

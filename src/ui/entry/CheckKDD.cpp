@@ -507,13 +507,10 @@ void TfmCheckKDD::FormCreate()
 
 void TfmCheckKDD::fillLists()
 {
-    try {
-        const auto names = m_lookups.partyNames(m_main.options().splitPartyLists);
-        refill(findChild<QComboBox *>(QStringLiteral("cb_hKR")), names.senders);
-        refill(findChild<QComboBox *>(QStringLiteral("cb_SKR")), names.receivers);
-    } catch (const DbError &e) {
-        qCWarning(lcUi, "entry window list not filled: %s", qUtf8Printable(e.message()));
-    }
+    // The party lists hold every name of the address book: they are read
+    // when a party box is first entered, so a window opened to print or to
+    // look at a saved waybill never waits for them.
+    m_partyListsRead = false;
     try {
         refill(findChild<QComboBox *>(QStringLiteral("cbCountry")), m_lookups.codeList(QStringLiteral("国家"), currentTemplate()));
         refill(findChild<QComboBox *>(QStringLiteral("cbBZ")), m_lookups.codeList(QStringLiteral("备注"), currentTemplate()));
@@ -525,6 +522,18 @@ void TfmCheckKDD::fillLists()
         refill(sign, signatures);
         if (!signatures.isEmpty())
             sign->setEditText(signatures.last());
+    } catch (const DbError &e) {
+        qCWarning(lcUi, "entry window list not filled: %s", qUtf8Printable(e.message()));
+    }
+}
+
+void TfmCheckKDD::fillPartyLists()
+{
+    m_partyListsRead = true;
+    try {
+        const auto names = m_lookups.partyNames(m_main.options().splitPartyLists);
+        refill(findChild<QComboBox *>(QStringLiteral("cb_hKR")), names.senders);
+        refill(findChild<QComboBox *>(QStringLiteral("cb_SKR")), names.receivers);
     } catch (const DbError &e) {
         qCWarning(lcUi, "entry window list not filled: %s", qUtf8Printable(e.message()));
     }
@@ -802,6 +811,8 @@ void TfmCheckKDD::enterPickBox(QWidget *box)
     const QString name = pick->objectName();
     if (name == QLatin1String("Cb_S") || name == QLatin1String("Cb_XS") || name == QLatin1String("cbCountry"))
         m_dropDownTarget = box;
+    if (!m_partyListsRead && (name == QLatin1String("cb_hKR") || name == QLatin1String("cb_SKR")))
+        fillPartyLists();
     showPickList(pick, box);
 }
 

@@ -140,6 +140,7 @@ private:
     // layout does not place it.
     void keepChooserReachable();
     void fillLists();
+    void fillPartyLists();
     void loadDefaultSender();
     void setCaption(const QString &caption);
     void markChanged();
@@ -189,6 +190,7 @@ private:
     bool m_showSaveMessage = true;
     // The last print's printer or scheduler refused the job.
     bool m_lastPrintFailed = false;
+    bool m_partyListsRead = false;   // the party lists are read on first use
     bool m_filling = false;            // restoring a saved waybill
     QString m_typedAmount;             // the number behind zdJEDX1's capitals
 };

@@ -1,4 +1,5 @@
 #include "ui/entry/MultiPrintF.h"
+#include "JobFormNumberPlan.h"
 
 #include "ui/services/AppContext.h"
 #include "core/batch/JobFormNumbers.h"
@@ -74,17 +75,8 @@ void TfrmMutiPrintF::btStartClick()
     // Each copy goes onto a form of its own: consecutive numbers, decided
     // before anything is drawn.
     JobFormNumbers numbers(m_db, draft.templateId());
-    try {
-        if (!numbers.plan(copies)) {
-            ui->lbFormNumbers->setText(numbers.problem());
-            Messages::warn(numbers.problem(), QStringLiteral("快递单单号"), this);
-            return;
-        }
-    } catch (const DbError &e) {
-        qCWarning(lcUi, "form numbers not read: %s", qUtf8Printable(e.message()));
-        m_db.close();
-    }
-    ui->lbFormNumbers->setText(numbers.rangeText());
+    if (!planJobFormNumbers(numbers, copies, m_db, ui->lbFormNumbers, this))
+        return;
     const BatchPrinter::PageDraft draftOf = numbers.numbered([&draft](int) -> const WaybillDraft & { return draft; });
     PrintEngine &engine = m_main.printEngine();
     DraftPrintSource source(draft, entry->visibleControls());

@@ -1,4 +1,5 @@
 #include "ui/entry/MutiPrint.h"
+#include "JobFormNumberPlan.h"
 
 #include "ui/addressbook/ImportMatch.h"
 #include "ui/addressbook/PersonManage.h"
@@ -734,18 +735,8 @@ void TfrmMutiPrint::printRows(const QList<int> &rows)
     // The forms' numbers are decided before anything is drawn; a pad that
     // runs out stops the job here.
     JobFormNumbers numbers(m_db, base.templateId());
-    try {
-        if (!numbers.plan(pages.count())) {
-            ui->lbFormNumbers->setText(numbers.problem());
-            Messages::warn(numbers.problem(), QStringLiteral("快递单单号"), this);
-            return;
-        }
-    } catch (const DbError &e) {
-        // Numbering never stops a print: the forms carry no number then.
-        qCWarning(lcUi, "form numbers not read: %s", qUtf8Printable(e.message()));
-        m_db.close();
-    }
-    ui->lbFormNumbers->setText(numbers.rangeText());
+    if (!planJobFormNumbers(numbers, pages.count(), m_db, ui->lbFormNumbers, this))
+        return;
     const BatchPrinter::PageDraft draftOf = numbers.numbered(pages.pages());
     PrintEngine &engine = m_main.printEngine();
     DraftPrintSource source(base, visible);
