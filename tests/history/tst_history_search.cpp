@@ -169,7 +169,15 @@ private slots:
         QCOMPARE(HistorySearch::feeTotalText(search.feeTotal(buildHistoryConditions(f))), QStringLiteral("7"));
         f.sender = "丙";
         QCOMPARE(HistorySearch::feeTotalText(search.feeTotal(buildHistoryConditions(f))), QString());
-        QCOMPARE(HistorySearch::feeTotalText(0.1 + 0.2), QStringLiteral("0.3"));
+        // Totals read as money, whatever the sum's last binary digits.
+        const QList<QPair<double, QString>> totals = {{0.1 + 0.2, "0.3"},
+                                                      {316343.690000001, "316343.69"},
+                                                      {20000000.0 - 0.0000001, "20000000"},
+                                                      {-0.0000001, "0"},
+                                                      {-12.5, "-12.5"},
+                                                      {0.0, "0"}};
+        for (const auto &[total, text] : totals)
+            QCOMPARE(HistorySearch::feeTotalText(total), text);
         // The window's one-pass count and total agree with the statements apart.
         for (const char *sender : {"乙", "丙", "丁"}) {
             f.sender = QString::fromUtf8(sender);

@@ -201,8 +201,18 @@ HistorySearch::Summary HistorySearch::summary(const HistoryConditions &condition
 
 QString HistorySearch::feeTotalText(std::optional<double> total)
 {
-    // Fifteen significant digits, as a sum of money reads: 0.1 + 0.2 is 0.3.
-    return total ? QString::number(*total, 'g', 15) : QString();
+    // Money to the fen, as a sum of money reads: adding many fees carries
+    // the binary fractions' error into the last digits (0.1 + 0.2, or a
+    // month's fees showing as 316343.690000001), and fifteen significant
+    // digits of a large total would show it.
+    if (!total)
+        return QString();
+    QString text = QString::number(*total, 'f', 2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
 QStringList HistorySearch::distinct(const QString &column)
