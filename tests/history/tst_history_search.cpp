@@ -4,6 +4,7 @@
 #include "core/history/HistoryFilter.h"
 #include "core/history/HistorySearch.h"
 #include "core/storage/Database.h"
+#include "core/storage/SchemaUpgrade.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -43,10 +44,11 @@ QStringList senders(Database &db, const HistoryFilter &f)
     return senders(db, buildHistoryConditions(f));
 }
 
-// Raises an error when the party index does not match the table.
+// Raises an error when the party or number index does not match the table.
 void checkPartyIndex(Database &db)
 {
     db.execCommand("insert into dataKDDTable_party(dataKDDTable_party, rank) values('integrity-check', 1)");
+    db.execCommand("insert into dataKDDTable_number(dataKDDTable_number, rank) values('integrity-check', 1)");
 }
 
 } // namespace
@@ -213,8 +215,13 @@ private slots:
         insert(db, {"北京公司", "华南贸易老王", "收2", "\"引号\"先生", "2023-12-31", "书籍", "2", "SF002"});
         insert(db, {"华南", "赵六", "100%_收3", "钱七", "2024-01-02", "衣服", "3", "YT100"});
         insert(db, {"Shanghai Trading", "孙八", "收4", "周九", "2024-01-03", "书", "4", "SF0022"});
+        // The schema steps add the number index, with the numbers already
+        // saved; an older file has none.
+        if (!olderFile)
+            QVERIFY(SchemaUpgrade::run(tmp.folder().dataFile()).ok());
         HistorySearch search(db);
         QCOMPARE(search.hasPartyIndex(), !olderFile);
+        QCOMPARE(search.hasNumberIndex(), !olderFile);
 
         // Through the index and through the narrow indexes' numbers, the
         // same rows as the scan.
@@ -257,6 +264,28 @@ private slots:
         QCOMPARE(found(receiver), QStringList());
         QVERIFY(!indexed(receiver));
 
+        // Form numbers: three characters or more through the number index.
+        HistoryFilter number;
+        number.number = "sf002";   // letters in any case
+        QCOMPARE(found(number), QStringList({"北京公司", "Shanghai Trading"}));
+        QCOMPARE(indexed(number), !olderFile);
+        number.number = "F0";   // two characters: always the scan
+        QCOMPARE(found(number), QStringList({"华南贸易有限公司", "北京公司", "Shanghai Trading"}));
+        QVERIFY(!indexed(number));
+        number.number = "T100";
+        QCOMPARE(found(number), QStringList({"华南"}));
+        number.number = "SF002";
+        number.exact = true;
+        QCOMPARE(found(number), QStringList({"北京公司"}));
+        QVERIFY(!indexed(number));
+        number.exact = false;
+        const int yt = db.scalar("select 流水号 from dataKDDTable where 快递单号='YT100'").toInt();
+        search.updateFields(yt, {{"快递单号", "EMS777"}});
+        number.number = "T100";
+        QCOMPARE(found(number), QStringList());
+        number.number = "MS77";
+        QCOMPARE(found(number), QStringList({"华南"}));
+
         // Changes, deletions and clearing keep the index in step.
         const int first = db.scalar("select min(流水号) from dataKDDTable").toInt();
         search.updateFields(first, {{"寄件单位", "东海渔业"}});
@@ -267,6 +296,8 @@ private slots:
         QCOMPARE(search.deleteWaybill(first), 1);
         f.sender = "东海渔";
         QCOMPARE(found(f), QStringList());
+        number.number = "SF001";
+        QCOMPARE(found(number), QStringList());
         if (!olderFile)
             checkPartyIndex(db);
         // "清空" stopped at any step keeps every waybill, still found
@@ -284,6 +315,8 @@ private slots:
             QCOMPARE(search.summary({}).count, 3);
             f.sender = "华南贸易";
             QCOMPARE(found(f), QStringList({"北京公司"}));
+            number.number = "MS77";
+            QCOMPARE(found(number), QStringList({"华南"}));
             if (!olderFile)
                 checkPartyIndex(db);
         }

@@ -33,7 +33,7 @@ void addParty(HistoryConditions &c, const QString &text, bool exact, const char 
     }
     if (useIndex && indexable(text)) {
         const QString query = partyIndexQuery({co, ct}, text);
-        if (useIndex(query)) {
+        if (useIndex(kPartyIndexTable, query)) {
             c.sql += QStringLiteral("and 流水号 in (select rowid from %1 where %1 match ?) ").arg(kPartyIndexTable);
             c.params << query;
             c.throughPartyIndex = true;
@@ -54,6 +54,20 @@ void addText(HistoryConditions &c, const QString &column, const QString &text, b
     }
 }
 
+void addNumber(HistoryConditions &c, const QString &text, bool exact, const PartyIndexChoice &useIndex)
+{
+    const QString column = QStringLiteral("快递单号");
+    if (!exact && useIndex && indexable(text)) {
+        const QString query = partyIndexQuery({column}, text);
+        if (useIndex(kNumberIndexTable, query)) {
+            c.sql += QStringLiteral("and 流水号 in (select rowid from %1 where %1 match ?) ").arg(kNumberIndexTable);
+            c.params << query;
+            c.throughPartyIndex = true;
+        }
+    }
+    addText(c, column, text, exact);
+}
+
 } // namespace
 
 HistoryConditions buildHistoryConditions(const HistoryFilter &filter, const PartyIndexChoice &useIndex)
@@ -61,7 +75,7 @@ HistoryConditions buildHistoryConditions(const HistoryFilter &filter, const Part
     HistoryConditions c;
     const QString number = trimBlanks(filter.number);
     if (!number.isEmpty())
-        addText(c, QStringLiteral("快递单号"), number, filter.exact);
+        addNumber(c, number, filter.exact, useIndex);
 
     bool checking = true;
     if (filter.sender) {

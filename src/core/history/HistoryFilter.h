@@ -32,7 +32,7 @@ struct HistoryConditions
     Problem problem = Problem::None;
     QString sql;
     QVariantList params;
-    // A party condition takes its rows from the party index.
+    // A party or number condition takes its rows from a full-text index.
     bool throughPartyIndex = false;
     // The conditions name the matching rows by their numbers (流水号).
     bool byNumbers = false;
@@ -41,21 +41,23 @@ struct HistoryConditions
     bool isEmpty() const { return sql.isEmpty(); }
 };
 
-// The full-text index of the waybills' party names (see the schema), and
-// its query for a text inside any of the given columns.
+// The full-text indexes of the waybills' party names and form numbers (see
+// the schema), and their query for a text inside any of the given columns.
 inline const QString kPartyIndexTable = QStringLiteral("dataKDDTable_party");
+inline const QString kNumberIndexTable = QStringLiteral("dataKDDTable_number");
 QString partyIndexQuery(const QStringList &columns, const QString &text);
 
-// Tells whether a partial party search should take its candidates from the
-// party index, given the index query; empty: never.
-using PartyIndexChoice = std::function<bool(const QString &indexQuery)>;
+// Tells whether a partial search should take its candidates from the given
+// full-text index, given the index query; empty: never.
+using PartyIndexChoice = std::function<bool(const QString &indexTable, const QString &indexQuery)>;
 
 // Builds the conditions in the window's order: number, sender, receiver,
 // dates, goods, template. The first problem stops the checks that follow.
 // Partial matching finds the typed text anywhere, ASCII letters in any case
 // (the SQL function contains(): % and _ typed are plain characters); dates
-// compare as the stored ISO dates, a whole day at the end. A partial party search of three characters or more may narrow
-// the rows through the party index first (useIndex decides); the contains()
+// compare as the stored ISO dates, a whole day at the end. A partial party
+// or number search of three characters or more may narrow the rows through
+// the party or number index first (useIndex decides); the contains()
 // conditions still decide, so the result is the same either way.
 HistoryConditions buildHistoryConditions(const HistoryFilter &filter, const PartyIndexChoice &useIndex = {});
 

@@ -50,13 +50,24 @@ bool HistorySearch::hasPartyIndex()
     return *m_hasPartyIndex;
 }
 
-bool HistorySearch::indexPays(const QString &indexQuery)
+bool HistorySearch::hasNumberIndex()
 {
+    if (!m_hasNumberIndex) {
+        m_hasNumberIndex = m_db.schemaHas({kNumberIndexTable, kNumberIndexTable + QStringLiteral("_insert"),
+                                           kNumberIndexTable + QStringLiteral("_update")});
+    }
+    return *m_hasNumberIndex;
+}
+
+bool HistorySearch::indexPays(const QString &indexTable, const QString &indexQuery)
+{
+    if (indexTable == kNumberIndexTable ? !hasNumberIndex() : !hasPartyIndex())
+        return false;
     // Counting stops past the limit, so a text in nearly every waybill
     // costs no more than one that is rare.
     try {
         const QVariant n = m_db.scalar(
-            QStringLiteral("select count(*) from (select rowid from %1 where %1 match ? limit ?)").arg(kPartyIndexTable),
+            QStringLiteral("select count(*) from (select rowid from %1 where %1 match ? limit ?)").arg(indexTable),
             {indexQuery, kFewMatches + 1});
         return n.toInt() <= kFewMatches;
     } catch (const DbError &e) {
@@ -68,9 +79,10 @@ bool HistorySearch::indexPays(const QString &indexQuery)
 
 HistoryConditions HistorySearch::conditions(const HistoryFilter &filter)
 {
-    if (!hasPartyIndex())
+    if (!hasPartyIndex() && !hasNumberIndex())
         return buildHistoryConditions(filter);
-    return buildHistoryConditions(filter, [this](const QString &query) { return indexPays(query); });
+    return buildHistoryConditions(
+        filter, [this](const QString &table, const QString &query) { return indexPays(table, query); });
 }
 
 HistorySearch::Statement HistorySearch::listing(bool brief, const HistoryConditions &conditions,
@@ -254,16 +266,26 @@ QStringList HistorySearch::distinctTitles()
 
 int HistorySearch::deleteWaybill(int recordId)
 {
-    if (!hasPartyIndex())
+    const bool partyIndex = hasPartyIndex();
+    const bool numberIndex = hasNumberIndex();
+    if (!partyIndex && !numberIndex)
         return m_db.execCommand(QStringLiteral("delete from dataKDDTable where 流水号=?"), {recordId});
     Database::Transaction transaction(m_db);
-    // The index forgets the row by the texts it indexed, which are the
+    // An index forgets the row by the texts it indexed, which are the
     // row's current ones.
-    m_db.execCommand(QStringLiteral("insert into %1(%1, rowid, 寄件单位, 寄件联系人, 收件单位, 收件联系人) "
-                                    "select 'delete', 流水号, 寄件单位, 寄件联系人, 收件单位, 收件联系人 "
-                                    "from dataKDDTable where 流水号=?")
-                         .arg(kPartyIndexTable),
-                     {recordId});
+    if (partyIndex) {
+        m_db.execCommand(QStringLiteral("insert into %1(%1, rowid, 寄件单位, 寄件联系人, 收件单位, 收件联系人) "
+                                        "select 'delete', 流水号, 寄件单位, 寄件联系人, 收件单位, 收件联系人 "
+                                        "from dataKDDTable where 流水号=?")
+                             .arg(kPartyIndexTable),
+                         {recordId});
+    }
+    if (numberIndex) {
+        m_db.execCommand(QStringLiteral("insert into %1(%1, rowid, 快递单号) "
+                                        "select 'delete', 流水号, 快递单号 from dataKDDTable where 流水号=?")
+                             .arg(kNumberIndexTable),
+                         {recordId});
+    }
     const int deleted = m_db.execCommand(QStringLiteral("delete from dataKDDTable where 流水号=?"), {recordId});
     transaction.commit();
     return deleted;
@@ -273,6 +295,7 @@ std::optional<int> HistorySearch::clearAll(const StepProgress &progress)
 {
     const auto goOn = [&progress](int done) { return !progress || progress(done, kClearSteps); };
     const bool partyIndex = hasPartyIndex();
+    const bool numberIndex = hasNumberIndex();
     // All or nothing: a stop or a failure rolls every step back. The table
     // goes in one statement, which the database empties whole instead of
     // row by row.
@@ -281,6 +304,8 @@ std::optional<int> HistorySearch::clearAll(const StepProgress &progress)
         return std::nullopt;
     if (partyIndex)
         m_db.execCommand(QStringLiteral("insert into %1(%1) values('delete-all')").arg(kPartyIndexTable));
+    if (numberIndex)
+        m_db.execCommand(QStringLiteral("insert into %1(%1) values('delete-all')").arg(kNumberIndexTable));
     if (!goOn(1))
         return std::nullopt;
     const int deleted = m_db.execCommand(QStringLiteral("delete from dataKDDTable"));

@@ -40,12 +40,14 @@ public:
     // GBK collation.
     QString sortColumn(const QString &requested);
 
-    // The filter's conditions, with partial party searches narrowed through
-    // the party index where the database has it and it pays.
+    // The filter's conditions, with partial party and number searches
+    // narrowed through the party or number index where the database has it
+    // and it pays.
     HistoryConditions conditions(const HistoryFilter &filter);
-    // The database holds the party index with the triggers that keep it
-    // current (a file made before the index existed does not).
+    // The database holds the party (number) index with the triggers that
+    // keep it current (a file made before the index existed does not).
     bool hasPartyIndex();
+    bool hasNumberIndex();
     // Up to this many matching waybills are read faster one by one (from
     // the party index, or by their numbers); more, and most rows match, so
     // reading the table in order finds the first ones soonest.
@@ -111,10 +113,11 @@ public:
 
 private:
     QStringList distinct(const QString &column);
-    bool indexPays(const QString &indexQuery);
+    bool indexPays(const QString &indexTable, const QString &indexQuery);
 
     Database &m_db;
     std::optional<bool> m_hasPartyIndex;
+    std::optional<bool> m_hasNumberIndex;
 };
 
 } // namespace kdd

@@ -70,6 +70,26 @@ const QList<SchemaStep> &schemaSteps()
                             " YMove INTEGER NOT NULL DEFAULT 0,"
                             " PRIMARY KEY (station, CheckTypeID))"),
          }},
+        {4, QStringLiteral("a trigram index of the form numbers, for the history's partial number search"),
+         {
+             // Like the party index: texts are read from dataKDDTable, kept
+             // current by the triggers, and the program removes the entries
+             // of the waybills it deletes. A search always checks its
+             // candidates against the table again.
+             QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS dataKDDTable_number USING fts5("
+                            "快递单号, content='dataKDDTable', content_rowid='流水号', tokenize='trigram')"),
+             QStringLiteral("CREATE TRIGGER IF NOT EXISTS dataKDDTable_number_insert AFTER INSERT ON dataKDDTable BEGIN"
+                            " INSERT INTO dataKDDTable_number(rowid, 快递单号) VALUES (new.流水号, new.快递单号);"
+                            " END"),
+             QStringLiteral("CREATE TRIGGER IF NOT EXISTS dataKDDTable_number_update AFTER UPDATE OF 快递单号 ON dataKDDTable"
+                            " BEGIN"
+                            " INSERT INTO dataKDDTable_number(dataKDDTable_number, rowid, 快递单号)"
+                            " VALUES ('delete', old.流水号, old.快递单号);"
+                            " INSERT INTO dataKDDTable_number(rowid, 快递单号) VALUES (new.流水号, new.快递单号);"
+                            " END"),
+             // The numbers already saved.
+             QStringLiteral("INSERT INTO dataKDDTable_number(dataKDDTable_number) VALUES ('rebuild')"),
+         }},
     };
     return steps;
 }

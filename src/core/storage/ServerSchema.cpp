@@ -234,9 +234,12 @@ QStringList translateDdl(const QString &sqliteStatement)
     static const QRegularExpression alterAdd(
         QStringLiteral("^\\s*alter\\s+table\\s+(\\S+)\\s+add\\s+column\\s+(\\S+)"),
         QRegularExpression::CaseInsensitiveOption);
-    // The triggers only keep the full-text index current; the server's
-    // trigram index is kept by the server itself.
-    if (sql.contains(trigger))
+    // A full-text index's own commands ("rebuild"): INSERT INTO t(t) ...
+    static const QRegularExpression fullTextCommand(
+        QStringLiteral("^\\s*insert\\s+into\\s+([^\\s(]+)\\s*\\(\\s*\\1\\s*\\)"), QRegularExpression::CaseInsensitiveOption);
+    // The triggers only keep the full-text index current, and its commands
+    // fill it; the server's trigram index is kept by the server itself.
+    if (sql.contains(trigger) || sql.contains(fullTextCommand))
         return {};
     if (sql.contains(virtualTable))
         return translateFullText(sql);
