@@ -448,7 +448,7 @@ qint64 Database::lastInsertId(const QSqlQuery &q, const QString &sql)
 {
     QVariant id;
     if (m_server) {
-        // The last value this session drew from a sequence: the identity of
+        // The last value this connection drew from a sequence: the identity of
         // the row just inserted (every table has one on the server), never
         // another station's.
         if (q.numRowsAffected() > 0) {
